@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file helpers. Text is UTF-8; paths are filesystem paths.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine::Files {
+
+bool Exists(const std::filesystem::path& path);
+// The file's bytes, or nullopt when it cannot be read.
+std::optional<std::string> ReadAll(const std::filesystem::path& path);
+// Writes (creating or truncating) the file; false on any failure.
+bool WriteAll(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the file as a whole: writes a temporary file in the same folder,
+// flushes it to disk, then renames it over the target. On failure the previous
+// file is left untouched, the temporary is removed and `error` (if given) says why.
+bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes,
+                       std::string* error = nullptr);
+bool CreateDirectories(const std::filesystem::path& path);
+
+}  // namespace Engine::Files

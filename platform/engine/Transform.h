@@ -1,0 +1,105 @@
+#pragma once
+// Position, rotation and scale of a scene object, and its place in the hierarchy.
+// Every scene object owns exactly one Transform; the hierarchy is a tree of
+// Transforms with ordered children. World values are computed from the parent
+// chain on demand, so a change to a parent is seen by every descendant at once.
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace Engine {
+
+class SceneObject;
+class Transform;
+
+// Told after a transform's parent changed (the scene object keeps its scene's
+// root list and its active-in-hierarchy flag up to date through this).
+class TransformObserver {
+public:
+    virtual void OnParentChanged(Transform& transform, Transform* oldParent) = 0;
+
+protected:
+    ~TransformObserver() = default;
+};
+
+class Transform {
+public:
+    explicit Transform(SceneObject* owner, TransformObserver* observer = nullptr)
+        : owner_(owner), observer_(observer) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+    ~Transform();
+
+    SceneObject* sceneObject() const { return owner_; }
+
+    // Local values, relative to the parent (world values for a root).
+    const Vector3& LocalPosition() const { return localPosition_; }
+    const Quaternion& LocalRotation() const { return localRotation_; }
+    const Vector3& LocalScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalRotation(const Quaternion& q);  // normalised on the way in
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 LocalEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& degrees);
+
+    // World values.
+    Vector3 Position() const;
+    Quaternion Rotation() const;
+    Vector3 LossyScale() const;  // product of the scales along the chain (no shear)
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(const Vector3& degrees);
+
+    Vector3 Forward() const;  // world +z of this transform
+    Vector3 Right() const;    // world +x
+    Vector3 Up() const;       // world +y
+
+    // Rotates so that Forward() points at the target, Up() as close to worldUp as possible.
+    // Looking at the own position leaves the rotation unchanged.
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3(0, 1, 0));
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void Translate(const Vector3& delta, bool worldSpace = false);
+
+    // Conversions between this transform's local space and world space.
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;  // rotation only
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 TransformVector(const Vector3& v) const;     // rotation and scale
+    Vector3 InverseTransformVector(const Vector3& v) const;
+    Matrix4x4 LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const;
+
+    // Hierarchy. SetParent keeps the world pose when worldPositionStays is true,
+    // otherwise keeps the local values. A parent that is this transform or one
+    // of its descendants is refused (returns false).
+    Transform* Parent() const { return parent_; }
+    bool SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* Root();
+    std::size_t ChildCount() const { return children_.size(); }
+    Transform* GetChild(std::size_t index) const { return children_.at(index); }
+    const std::vector<Transform*>& Children() const { return children_; }
+    std::size_t SiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& other) const;  // true for itself too
+    // Finds a descendant by a path of child names separated by '/', e.g. "Arm/Hand".
+    Transform* Find(std::string_view path) const;
+
+private:
+    void DetachFromParent();
+
+    SceneObject* owner_;
+    TransformObserver* observer_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+};
+
+}  // namespace Engine
