@@ -7,6 +7,7 @@
 
 namespace Engine::Files {
 
+// True when a regular file (or a link to one) is at the path; false for folders.
 bool Exists(const std::filesystem::path& path);
 // The file's bytes, or nullopt when it cannot be read.
 std::optional<std::string> ReadAll(const std::filesystem::path& path);

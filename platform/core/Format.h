@@ -7,7 +7,12 @@
 //                   "{0:N0}" not supported (treated as F)
 //   strings, string_view, const char* -> verbatim
 //   anything with `std::string ToString() const` -> that text
-// A placeholder without an argument stays in the text as written.
+//   "{0,5}" / "{0,-5}" pad to at least 5 characters, right / left aligned
+// A placeholder without an argument stays in the text as written, as does any
+// malformed one; an unknown specifier gives the default text.
+// Shortest text is plain for 1e-5 <= |v| < 1e15 and "1.5E+20" style outside.
+// Fixed decimals round the shortest round-trip digits half away from zero
+// (2.25f -> "2.3", -2.25 -> "-2.3"); a result of only zeros carries no sign.
 #include <concepts>
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 // The engine log: four levels, an optional context object, text passed verbatim
 // (colour mark-up such as "<color=yellow>" included). One replaceable handler
 // receives every entry; the default writes to standard output.
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -73,6 +74,11 @@ void Error(std::string_view text, const Object* context = nullptr);
 // Logs the exception's message (what()) at the exception level.
 void Exception(const std::exception& e, const Object* context = nullptr);
 void Write(LogLevel level, std::string_view text, const Object* context = nullptr);
+
+// How an entry's contextName is found: the engine installs a function that returns
+// the object's name. Without one (nullptr, the default) contextName stays empty.
+using ContextNameResolver = std::string (*)(const Object* context);
+void SetContextNameResolver(ContextNameResolver resolver);
 
 // Composite formatting shortcuts: Log::InfoFormat("{0}: {1:F1}", a, b).
 template <class... Args>

@@ -3,7 +3,9 @@
 // Every scene object owns exactly one Transform; the hierarchy is a tree of
 // Transforms with ordered children. World values are computed from the parent
 // chain on demand, so a change to a parent is seen by every descendant at once.
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -33,6 +35,11 @@ public:
 
     SceneObject* sceneObject() const { return owner_; }
 
+    // The name that Find matches. Kept here, not on the scene object, so that the
+    // hierarchy can be searched without the scene object's definition.
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
     // Local values, relative to the parent (world values for a root).
     const Vector3& LocalPosition() const { return localPosition_; }
     const Quaternion& LocalRotation() const { return localRotation_; }
@@ -46,7 +53,9 @@ public:
     // World values.
     Vector3 Position() const;
     Quaternion Rotation() const;
-    Vector3 LossyScale() const;  // product of the scales along the chain (no shear)
+    // World scale along this transform's own axes: the product of the scales along
+    // the chain; only approximate where rotated non-uniform scales produce shear.
+    Vector3 LossyScale() const;
     void SetPosition(const Vector3& p);
     void SetRotation(const Quaternion& q);
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
@@ -76,18 +85,21 @@ public:
 
     // Hierarchy. SetParent keeps the world pose when worldPositionStays is true,
     // otherwise keeps the local values. A parent that is this transform or one
-    // of its descendants is refused (returns false).
+    // of its descendants is refused (returns false). Setting the current parent
+    // again changes nothing. A new parent appends this transform as its last child.
     Transform* Parent() const { return parent_; }
     bool SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* Root();
+    const Transform* Root() const;
     std::size_t ChildCount() const { return children_.size(); }
     Transform* GetChild(std::size_t index) const { return children_.at(index); }
     const std::vector<Transform*>& Children() const { return children_; }
-    std::size_t SiblingIndex() const;
-    void SetSiblingIndex(std::size_t index);
+    std::size_t SiblingIndex() const;         // 0 for a root
+    void SetSiblingIndex(std::size_t index);  // clamped to the last index; no-op for a root
     void SetAsLastSibling();
     bool IsChildOf(const Transform& other) const;  // true for itself too
-    // Finds a descendant by a path of child names separated by '/', e.g. "Arm/Hand".
+    // Finds a descendant by a path of child names separated by '/', e.g. "Arm/Hand";
+    // at each level the first child of that name. nullptr for an empty path or segment.
     Transform* Find(std::string_view path) const;
 
 private:
@@ -95,6 +107,7 @@ private:
 
     SceneObject* owner_;
     TransformObserver* observer_;
+    std::string name_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_{0.0f};

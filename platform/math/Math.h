@@ -76,6 +76,8 @@ struct Bounds {
     bool Contains(const Vector3& p) const;
     bool Intersects(const Bounds& b) const;
     std::array<Vector3, 8> Corners() const;
+    // Distance along the ray to where it enters the box (0 when the origin is
+    // inside); nullopt when the ray misses the box or the box lies behind it.
     std::optional<float> IntersectRay(const Ray& ray) const;
 };
 
@@ -95,7 +97,7 @@ float MoveTowards(float current, float target, float maxDelta);
 float Repeat(float t, float length);
 float DeltaAngle(float current, float target);     // shortest signed difference in degrees
 bool Approximately(float a, float b);              // relative tolerance, as engines usually define it
-bool Approximately(const Vector3& a, const Vector3& b, float tolerance = 1e-5f);
+bool Approximately(const Vector3& a, const Vector3& b, float tolerance = 1e-5f);  // by distance
 bool Approximately(const Quaternion& a, const Quaternion& b, float toleranceDegrees = 1e-3f);
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped

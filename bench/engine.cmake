@@ -1,0 +1,1 @@
+vospera_bench(engine_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine_bench.cpp DEPS vospera_platform_engine)

@@ -1,0 +1,24 @@
+#include "localization/Localization.h"
+
+#include "localization/LocalizationTable.h"
+
+const std::string& Localization::GetText(std::string_view key) {
+    if (!_translationsDe || !_translationsEn) {
+        InitTranslations();
+    }
+    const TranslationMap& translations = IsGerman ? *_translationsDe : *_translationsEn;
+    const auto it = translations.find(key);
+    return it != translations.end() ? it->second : NO_TEXT_FOUND_PLACEHOLDER;
+}
+
+void Localization::InitTranslations() {
+    _translationsDe = std::make_unique<TranslationMap>();
+    _translationsEn = std::make_unique<TranslationMap>();
+    const auto entries = LocalizationEntries();
+    _translationsDe->reserve(entries.size());
+    _translationsEn->reserve(entries.size());
+    for (const LocalizationEntry& entry : entries) {
+        _translationsDe->emplace(entry.key, entry.german);
+        _translationsEn->emplace(entry.key, entry.english);
+    }
+}

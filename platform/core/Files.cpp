@@ -1,0 +1,168 @@
+#include "platform/core/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+namespace Engine::Files {
+namespace {
+
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr) *error = std::move(text);
+}
+
+// Closes the descriptor when it goes out of scope, unless released.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports whether the close succeeded.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteFully(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string RandomSuffix() {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned long long seed = [] {
+        std::random_device rd;
+        return (static_cast<unsigned long long>(rd()) << 32) ^ rd();
+    }();
+    std::mt19937_64 rng(seed ^ (static_cast<unsigned long long>(::getpid()) << 20) ^
+                        counter.fetch_add(1));
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string s(12, '0');
+    unsigned long long bits = rng();
+    for (char& c : s) {
+        c = kHex[bits & 0xF];
+        bits >>= 4;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::optional<std::string> ReadAll(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;  // also a folder (EISDIR)
+        }
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+bool WriteAll(const std::filesystem::path& path, std::string_view bytes) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return false;
+    if (!WriteFully(fd.get(), bytes)) return false;
+    return fd.Close();
+}
+
+bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes,
+                       std::string* error) {
+    if (path.filename().empty()) {
+        SetError(error, "not a file path: " + path.string());
+        return false;
+    }
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+
+    std::filesystem::path temp;
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 8 && rawFd < 0; ++attempt) {
+        temp = folder / (path.filename().string() + ".tmp-" + RandomSuffix());
+        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (rawFd < 0 && errno != EEXIST) break;
+    }
+    if (rawFd < 0) {
+        SetError(error, "cannot create temporary file " + temp.string() + ": " + ErrnoText(errno));
+        return false;
+    }
+    Fd fd(rawFd);
+
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        fd.Close();
+        ::unlink(temp.c_str());
+        SetError(error, std::string(what) + " " + temp.string() + ": " + ErrnoText(err));
+        return false;
+    };
+    if (!WriteFully(fd.get(), bytes)) return fail("cannot write");
+    if (::fsync(fd.get()) != 0) return fail("cannot flush");
+    if (!fd.Close()) return fail("cannot close");
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        SetError(error,
+                 "cannot rename " + temp.string() + " to " + path.string() + ": " + ErrnoText(err));
+        return false;
+    }
+    // Make the rename itself durable; a folder that cannot be synced is not an error.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+    return true;
+}
+
+bool CreateDirectories(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace Engine::Files

@@ -1,0 +1,161 @@
+#include "platform/core/Log.h"
+
+#include <mutex>
+#include <utility>
+
+namespace Engine {
+namespace {
+
+// The handler and the context resolver, guarded together. The mutex is recursive
+// and held while the handler runs: entries from background threads reach the
+// handler one at a time, and a handler may itself log or swap the handler.
+struct LogState {
+    std::recursive_mutex mutex;
+    std::shared_ptr<LogHandler> handler;
+    Log::ContextNameResolver resolver = nullptr;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::shared_ptr<LogHandler> DefaultHandler() {
+    return std::make_shared<ConsoleLogHandler>(stdout);
+}
+
+// "[level] text\n", the line format of the console and file handlers.
+std::string FormatLine(const LogEntry& entry) {
+    const std::string_view name = LogLevelName(entry.level);
+    std::string line;
+    line.reserve(name.size() + entry.text.size() + 4);
+    line += '[';
+    line += name;
+    line += "] ";
+    line += entry.text;
+    line += '\n';
+    return line;
+}
+
+void WriteLine(std::FILE* stream, const LogEntry& entry) {
+    if (stream == nullptr) return;
+    const std::string line = FormatLine(entry);
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
+    }
+    return "info";
+}
+
+void ConsoleLogHandler::Write(const LogEntry& entry) {
+    WriteLine(stream_, entry);
+}
+
+bool CaptureLogHandler::Contains(std::string_view text) const {
+    for (const LogEntry& e : entries) {
+        if (e.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool CaptureLogHandler::Contains(LogLevel level, std::string_view text) const {
+    for (const LogEntry& e : entries) {
+        if (e.level == level && e.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::size_t CaptureLogHandler::Count(std::string_view text) const {
+    std::size_t n = 0;
+    for (const LogEntry& e : entries) {
+        if (e.text.find(text) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+FileLogHandler::FileLogHandler(const std::string& path) : file_(std::fopen(path.c_str(), "ab")) {}
+
+FileLogHandler::~FileLogHandler() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void FileLogHandler::Write(const LogEntry& entry) {
+    WriteLine(file_, entry);
+}
+
+namespace Log {
+
+void Write(LogLevel level, std::string_view text, const Object* context) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    LogEntry entry;
+    entry.level = level;
+    entry.text = std::string(text);
+    if (context != nullptr && state.resolver != nullptr)
+        entry.contextName = state.resolver(context);
+    if (!state.handler) state.handler = DefaultHandler();
+    // Keep the handler alive even if it replaces itself while writing.
+    const std::shared_ptr<LogHandler> handler = state.handler;
+    handler->Write(entry);
+}
+
+void Info(std::string_view text, const Object* context) {
+    Write(LogLevel::Info, text, context);
+}
+
+void Warning(std::string_view text, const Object* context) {
+    Write(LogLevel::Warning, text, context);
+}
+
+void Error(std::string_view text, const Object* context) {
+    Write(LogLevel::Error, text, context);
+}
+
+void Exception(const std::exception& e, const Object* context) {
+    Write(LogLevel::Exception, e.what(), context);
+}
+
+void SetContextNameResolver(ContextNameResolver resolver) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.resolver = resolver;
+}
+
+std::shared_ptr<LogHandler> SetHandler(std::shared_ptr<LogHandler> handler) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::shared_ptr<LogHandler> previous = std::move(state.handler);
+    if (!previous) previous = DefaultHandler();
+    state.handler = handler ? std::move(handler) : DefaultHandler();
+    return previous;
+}
+
+std::shared_ptr<LogHandler> Handler() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.handler) state.handler = DefaultHandler();
+    return state.handler;
+}
+
+ScopedCapture::ScopedCapture()
+    : capture_(std::make_shared<CaptureLogHandler>()), previous_(SetHandler(capture_)) {}
+
+ScopedCapture::~ScopedCapture() {
+    SetHandler(previous_);
+}
+
+}  // namespace Log
+}  // namespace Engine

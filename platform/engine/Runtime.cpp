@@ -1,0 +1,505 @@
+#include "platform/engine/Runtime.h"
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/engine/SceneObject.h"
+
+namespace Engine {
+
+namespace {
+Runtime* g_current = nullptr;
+
+std::string ContextName(const Object* o) { return o ? o->name() : std::string(); }
+
+template <class F>
+void Guarded(F&& f, const Object* context) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Exception(e, context);
+    } catch (...) {
+        Log::Error("Unknown exception", context);
+    }
+}
+
+bool SortsBefore(const Component* a, const Component* b, int orderA, int orderB,
+                 std::uint64_t seqA, std::uint64_t seqB) {
+    (void)a;
+    (void)b;
+    return orderA != orderB ? orderA < orderB : seqA < seqB;
+}
+}  // namespace
+
+Runtime::Runtime(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)), scenes_(std::make_unique<SceneManager>(*this)) {
+    previous_ = g_current;
+    g_current = this;
+    Log::SetContextNameResolver(&ContextName);
+}
+
+Runtime::~Runtime() {
+    Runtime* saved = g_current;
+    g_current = this;
+    scenes_->UnloadAll();
+    routines_.clear();
+    g_current = saved == this ? previous_ : saved;
+}
+
+Runtime& Runtime::Current() {
+    if (!g_current) throw std::logic_error("no engine runtime exists");
+    return *g_current;
+}
+Runtime* Runtime::CurrentOrNull() { return g_current; }
+
+// ---- components ----------------------------------------------------------------------
+
+void Runtime::RegisterComponent(Component& c) {
+    c.sequence_ = ++nextSequence_;
+    c.executionOrder_ = types_.ExecutionOrderOf(c);
+    auto it = std::upper_bound(components_.begin(), components_.end(), &c,
+                               [](const Component* a, const Component* b) {
+                                   return SortsBefore(a, b, a->executionOrder_, b->executionOrder_,
+                                                      a->sequence_, b->sequence_);
+                               });
+    components_.insert(it, &c);
+}
+
+void Runtime::UnregisterComponent(Component& c) {
+    auto it = std::find(components_.begin(), components_.end(), &c);
+    if (it != components_.end()) components_.erase(it);
+    std::erase(startQueue_, &c);
+}
+
+void Runtime::CreateAndEnable(Component& c) {
+    SceneObject* o = c.sceneObject();
+    if (c.IsDestroyed() || !o || !o->activeInHierarchy()) return;
+    if (!c.created_) {
+        c.created_ = true;
+        Guarded([&] { c.OnCreate(); }, &c);
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.IsDestroyPending() && o->activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        Guarded([&] { c.OnEnable(); }, &c);
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(&c);
+        }
+    }
+}
+
+void Runtime::Disable(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Guarded([&] { c.OnDisable(); }, &c);
+}
+
+void Runtime::RunCreation(const std::vector<Component*>& components) {
+    std::vector<Component*> sorted = components;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Component* a, const Component* b) {
+        return a->executionOrder_ < b->executionOrder_;
+    });
+    std::vector<Ref<Component>> refs(sorted.begin(), sorted.end());
+    for (auto& r : refs) {
+        if (Component* c = r.get()) CreateAndEnable(*c);
+    }
+}
+
+void Runtime::RunFirstFrameSteps() {
+    if (startQueue_.empty()) return;
+    std::vector<Component*> queue;
+    queue.swap(startQueue_);
+    std::stable_sort(queue.begin(), queue.end(), [](const Component* a, const Component* b) {
+        return SortsBefore(a, b, a->executionOrder_, b->executionOrder_, a->sequence_, b->sequence_);
+    });
+    std::vector<Ref<Component>> refs(queue.begin(), queue.end());
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        Guarded([&] { c->OnFirstFrame(); }, c);
+    }
+}
+
+// ---- destroy -------------------------------------------------------------------------
+
+void Runtime::QueueDestroy(Object& o) {
+    if (o.IsDestroyPending()) return;
+    o.destroyPending_ = true;
+    destroyQueue_.push_back(&o);
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+    if (c.IsDestroyed()) return;
+    Disable(c);
+    StopRoutinesOf(c);
+    if (c.created_) Guarded([&] { c.OnDestroy(); }, &c);
+    c.destroyed_ = true;
+    UnregisterComponent(c);
+}
+
+void Runtime::DestroyNow(SceneObject& o) {
+    if (o.IsDestroyed()) return;
+    o.destroyPending_ = true;
+    // Children first, so that every component still sees its parents while it goes.
+    std::vector<Transform*> children = o.transform().Children();
+    for (Transform* child : children) DestroyNow(*child->sceneObject());
+    for (auto& c : o.components_) {
+        c->destroyPending_ = true;
+        DestroyComponentNow(*c);
+    }
+    o.destroyed_ = true;
+    o.transform().SetParent(nullptr, false);
+    if (Scene* s = o.scene_) {
+        std::erase(s->roots_, &o.transform());
+        auto keep = std::find_if(s->objects_.begin(), s->objects_.end(),
+                                 [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &o; });
+        if (keep != s->objects_.end()) {
+            std::shared_ptr<SceneObject> hold = std::move(*keep);
+            s->objects_.erase(keep);
+            hold->components_.clear();
+        }
+    }
+}
+
+void Runtime::FlushDestroys() {
+    while (!destroyQueue_.empty()) {
+        std::vector<Object*> queue;
+        queue.swap(destroyQueue_);
+        // Keep the objects alive while the queue is worked through.
+        std::vector<std::shared_ptr<Object>> hold;
+        hold.reserve(queue.size());
+        for (Object* o : queue) hold.push_back(o->shared_from_this());
+        for (Object* o : queue) {
+            if (o->IsDestroyed()) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(o)) {
+                DestroyNow(*so);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                DestroyComponentNow(*c);
+                if (SceneObject* owner = c->sceneObject()) {
+                    std::erase_if(owner->components_,
+                                  [&](const std::shared_ptr<Component>& p) { return p.get() == c; });
+                }
+            }
+        }
+    }
+}
+
+void Destroy(Object* object) {
+    if (!object || object->IsDestroyPending()) return;
+    Runtime::Current().QueueDestroy(*object);
+}
+
+// ---- routines ------------------------------------------------------------------------
+
+RoutineHandle Runtime::Start(Component& owner, Routine routine) {
+    if (!routine.valid()) return {};
+    SceneObject* o = owner.sceneObject();
+    if (owner.IsDestroyPending() || !o || !o->activeInHierarchy()) {
+        Log::Warning("Routine not started: the object '" + owner.objectName() + "' is inactive",
+                     &owner);
+        return {};
+    }
+    auto task = std::make_shared<RoutineTask>();
+    task->owner = &owner;
+    task->root = std::move(routine);
+    task->root.handle().promise().task = task.get();
+    task->current = task->root.handle();
+    task->startFrame = time_.frameCount;
+    routines_.push_back(task);
+    owner.routines_.push_back(task);
+    Resume(*task);
+    return RoutineHandle(task);
+}
+
+void Runtime::Resume(RoutineTask& task) {
+    if (task.finished) return;
+    task.running = true;
+    task.wait = RoutineTask::Wait::Running;
+    task.condition = nullptr;
+    task.operation.reset();
+    task.current.resume();
+    task.running = false;
+    bool done = task.root.handle().done();
+    if (done) {
+        if (auto ex = task.root.handle().promise().exception) {
+            try {
+                std::rethrow_exception(ex);
+            } catch (const std::exception& e) {
+                Log::Exception(e, task.owner);
+            } catch (...) {
+                Log::Error("Unknown exception in a routine", task.owner);
+            }
+        }
+    }
+    if (done || task.stopRequested) {
+        task.finished = true;
+        Component* owner = task.owner;
+        std::shared_ptr<RoutineTask> self;
+        if (owner) {
+            auto it = std::find_if(owner->routines_.begin(), owner->routines_.end(),
+                                   [&](const std::shared_ptr<RoutineTask>& t) { return t.get() == &task; });
+            if (it != owner->routines_.end()) {
+                self = *it;
+                owner->routines_.erase(it);
+            }
+        }
+        task.root = Routine();
+    }
+}
+
+void Runtime::StopRoutinesOf(Component& owner) {
+    std::vector<std::shared_ptr<RoutineTask>> tasks;
+    tasks.swap(owner.routines_);
+    for (auto& t : tasks) {
+        if (t->finished) continue;
+        if (t->running) {
+            t->stopRequested = true;
+            owner.routines_.push_back(t);  // ends when its current step reaches a wait
+        } else {
+            t->finished = true;
+            t->root = Routine();
+        }
+    }
+}
+
+void Runtime::ResumeRoutines(bool endOfFrame) {
+    const std::size_t count = routines_.size();
+    const std::uint64_t frame = time_.frameCount;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::shared_ptr<RoutineTask> task = routines_[i];
+        if (task->finished || task->running) continue;
+        bool ready = false;
+        using W = RoutineTask::Wait;
+        try {
+            if (endOfFrame) {
+                ready = task->wait == W::EndOfFrame && frame >= static_cast<std::uint64_t>(task->until);
+            } else if (task->wait != W::EndOfFrame && frame > task->startFrame) {
+                switch (task->wait) {
+                    case W::Frame: ready = true; break;
+                    case W::Seconds: ready = time_.time >= task->until; break;
+                    case W::RealSeconds: ready = time_.realtimeSinceStartup >= task->until; break;
+                    case W::Until: ready = task->condition(); break;
+                    case W::While: ready = !task->condition(); break;
+                    case W::Async: ready = !task->operation || task->operation->isDone(); break;
+                    default: break;
+                }
+            }
+        } catch (const std::exception& e) {
+            Log::Exception(e, task->owner);
+            if (task->owner) {
+                std::vector<std::shared_ptr<RoutineTask>> one{task};
+                task->finished = true;
+                std::erase(task->owner->routines_, task);
+                task->root = Routine();
+            }
+            continue;
+        }
+        if (ready) Resume(*task);
+    }
+}
+
+void Runtime::Compact() {
+    std::erase_if(routines_, [](const std::shared_ptr<RoutineTask>& t) { return t->finished; });
+}
+
+// ---- frame ---------------------------------------------------------------------------
+
+Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> hook) {
+    hooks_.push_back({++nextHook_, phase, std::move(hook)});
+    return nextHook_;
+}
+
+void Runtime::RemoveHook(HookId id) {
+    std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+}
+
+void Runtime::RunPhase(FramePhase phase) {
+    auto hooks = hooks_;
+    for (auto& h : hooks) {
+        if (h.phase == phase) Guarded(h.fn, nullptr);
+    }
+}
+
+void Runtime::Step() {
+    Runtime* saved = g_current;
+    g_current = this;
+    insideFrame_ = true;
+
+    // 1. Time
+    clock_->BeginFrame();
+    double now = clock_->Now();
+    double real = std::max(0.0, now - lastFrameRealTime_);
+    lastFrameRealTime_ = now;
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = static_cast<float>(real);
+    float clamped = std::min(static_cast<float>(real), time_.maximumDeltaTime);
+    time_.deltaTime = clamped * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.realtimeSinceStartup = now;
+
+    // Destroys asked for between frames are done before the frame's steps.
+    FlushDestroys();
+
+    // 2. Scenes
+    scenes_->ProcessOperations();
+
+    // 3. Fixed steps
+    if (time_.fixedDeltaTime > 0.0f) {
+        fixedAccumulator_ += time_.deltaTime;
+        int steps = 0;
+        while (fixedAccumulator_ >= time_.fixedDeltaTime && steps < 8) {
+            fixedAccumulator_ -= time_.fixedDeltaTime;
+            RunPhase(FramePhase::FixedStep);
+            ++steps;
+        }
+        if (steps == 8) fixedAccumulator_ = 0.0;
+    }
+
+    // 4. Early hooks
+    RunPhase(FramePhase::EarlyFrame);
+
+    // 5. First-frame steps
+    RunFirstFrameSteps();
+
+    // 6. Per-frame steps (components added during the frame wait for the next one)
+    {
+        std::vector<Component*> frameList = components_;
+        for (Component* c : frameList) {
+            if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
+            Guarded([&] { c->OnFrame(); }, c);
+        }
+    }
+
+    // 7. Routines
+    ResumeRoutines(false);
+
+    // 8. Animation
+    RunPhase(FramePhase::Animation);
+
+    // 9. After-frame steps
+    {
+        std::vector<Component*> frameList = components_;
+        for (Component* c : frameList) {
+            if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
+            Guarded([&] { c->OnAfterFrame(); }, c);
+        }
+    }
+
+    // 10. Render
+    RunPhase(FramePhase::Render);
+
+    // 11. End of frame
+    inEndOfFrame_ = true;
+    ResumeRoutines(true);
+    RunPhase(FramePhase::EndOfFrame);
+    inEndOfFrame_ = false;
+
+    // 12. Destroys, input flags
+    FlushDestroys();
+    Compact();
+    input_.EndFrame();
+
+    insideFrame_ = false;
+    g_current = saved;
+}
+
+void Runtime::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+bool Runtime::StepUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        Step();
+    }
+    return condition();
+}
+
+void Runtime::StepSeconds(double seconds) {
+    double end = time_.time + seconds - 1e-9;
+    while (time_.time < end) Step();
+}
+
+double Runtime::SecondsUntilNextFrame() const {
+    if (!clock_->IsReal()) return 0.0;
+    double interval = 0.0;
+    if (time_.vSyncCount > 0) {
+        interval = time_.vSyncCount / 60.0;
+    } else if (time_.targetFrameRate > 0) {
+        interval = 1.0 / time_.targetFrameRate;
+    }
+    if (interval <= 0.0) return 0.0;
+    return std::max(0.0, lastFrameRealTime_ + interval - clock_->Now());
+}
+
+void Runtime::Run(double seconds) {
+    while (!quitRequested_) {
+        Step();
+        if (seconds >= 0.0 && time_.realtimeSinceStartup >= seconds - 1e-9) break;
+        double wait = SecondsUntilNextFrame();
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    NotifyQuit();
+}
+
+void Runtime::NotifyQuit() {
+    if (quitNotified_) return;
+    quitNotified_ = true;
+    Runtime* saved = g_current;
+    g_current = this;
+    std::vector<Ref<Component>> all(components_.begin(), components_.end());
+    for (auto& r : all) {
+        Component* c = r.get();
+        if (c && c->created_) Guarded([&] { c->OnApplicationQuit(); }, c);
+    }
+    g_current = saved;
+}
+
+void Runtime::NotifyPause(bool paused) {
+    Runtime* saved = g_current;
+    g_current = this;
+    std::vector<Ref<Component>> all(components_.begin(), components_.end());
+    for (auto& r : all) {
+        Component* c = r.get();
+        if (c && c->created_ && c->sceneObject()->activeInHierarchy())
+            Guarded([&] { c->OnApplicationPause(paused); }, c);
+    }
+    g_current = saved;
+}
+
+void Runtime::LoadProjectSettings(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return;
+    Json j;
+    try {
+        j = Json::parse(in);
+    } catch (const std::exception& e) {
+        throw SceneDataError(file.string() + ": " + e.what());
+    }
+    if (j.contains("layers")) {
+        for (auto& [key, value] : j["layers"].items()) {
+            layers_.SetLayerName(std::stoi(key), value.get<std::string>());
+        }
+    }
+    if (j.contains("tags")) {
+        for (auto& t : j["tags"]) layers_.AddTag(t.get<std::string>());
+    }
+    if (j.contains("executionOrder")) {
+        for (auto& [key, value] : j["executionOrder"].items()) {
+            types_.SetExecutionOrder(key, value.get<int>());
+        }
+    }
+}
+
+namespace Input {
+InputState& State() { return Runtime::Current().input(); }
+bool GetBackKeyDown() { return State().GetBackKeyDown(); }
+}  // namespace Input
+
+}  // namespace Engine

@@ -1,0 +1,169 @@
+#pragma once
+// The engine runtime: scenes, components, routines, time and the frame loop.
+//
+// Frame order (one Step()). Everything in the system relies on this order:
+//   1. Time        the clock is read; delta time, time scale and frame count advance;
+//                  destroys asked for between frames are done
+//   2. Scenes      pending scene loads and unloads complete (new scenes are built,
+//                  their creation and enable steps run; unloaded ones are destroyed)
+//   3. FixedStep   hooks run once per elapsed fixed step (physics)
+//   4. EarlyFrame  hooks (the simulated AR framework, back ends' queued callbacks)
+//   5. First-frame steps of components that have not had theirs, in execution order
+//   6. OnFrame     every enabled component of an active object, in execution order
+//   7. Routines    routines whose wait is over resume (frame, seconds, conditions,
+//                  asynchronous operations)
+//   8. Animation   hooks (the tweening package)
+//   9. OnAfterFrame
+//  10. Render      hooks (renderer, window)
+//  11. End of frame: routines waiting for the end of the frame resume
+//  12. Deferred destroys run; the input's per-frame flags are cleared
+// A component created during a frame gets its first-frame step in the next frame
+// (step 5), before its first OnFrame.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Input.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneData.h"
+#include "platform/engine/Time.h"
+
+namespace Engine {
+
+enum class FramePhase { FixedStep, EarlyFrame, Animation, Render, EndOfFrame, Count };
+
+struct RoutineTask {
+    enum class Wait { Running, Frame, Seconds, RealSeconds, Until, While, EndOfFrame, Async };
+    Component* owner = nullptr;
+    Routine root;
+    Routine::Handle current;
+    Wait wait = Wait::Running;
+    std::uint64_t startFrame = 0;  // frame in which the current wait began
+    double until = 0.0;
+    std::function<bool()> condition;
+    std::shared_ptr<AsyncOperation> operation;
+    bool running = false;        // inside a resume
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+class Runtime {
+public:
+    explicit Runtime(std::unique_ptr<Clock> clock = std::make_unique<SteppedClock>());
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime that static accessors (Time, Input, Log context...) use: the most
+    // recently constructed one that is still alive.
+    static Runtime& Current();
+    static Runtime* CurrentOrNull();
+
+    SceneManager& scenes() { return *scenes_; }
+    TypeRegistry& types() { return types_; }
+    Layers& layers() { return layers_; }
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    Clock& clock() { return *clock_; }
+
+    // Runs one frame (see the frame order above).
+    void Step();
+    void StepFrames(int frames);
+    // Steps until the condition holds or maxFrames have run; true when it held.
+    bool StepUntil(const std::function<bool()>& condition, int maxFrames = 100000);
+    // Steps until `seconds` of scaled time have passed.
+    void StepSeconds(double seconds);
+    // With a real clock: seconds to sleep before the next frame to keep the target
+    // frame rate (0 when unpaced or late).
+    double SecondsUntilNextFrame() const;
+    // Runs frames until Quit() (or until `seconds` of app time, when >= 0), pacing
+    // with sleeps when the clock is real. Runs the quit steps at the end.
+    void Run(double seconds = -1.0);
+
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Sends the quit step to every component (once).
+    void NotifyQuit();
+    // Sends the pause step to every component.
+    void NotifyPause(bool paused);
+
+    using HookId = std::uint64_t;
+    HookId AddHook(FramePhase phase, std::function<void()> hook);
+    void RemoveHook(HookId id);
+
+    bool insideFrame() const { return insideFrame_; }
+    bool inEndOfFrame() const { return inEndOfFrame_; }
+    std::uint64_t frameCount() const { return time_.frameCount; }
+
+    // Loads project settings (layer names, tags) from a JSON file; a missing file is fine.
+    void LoadProjectSettings(const std::filesystem::path& file);
+
+    // -- used by the engine's own classes -----------------------------------------
+    void RegisterComponent(Component& c);
+    void UnregisterComponent(Component& c);
+    // Runs creation and enable steps for components that were built without them,
+    // in execution order (scene load, template instantiation).
+    void RunCreation(const std::vector<Component*>& components);
+    void CreateAndEnable(Component& c);
+    void Disable(Component& c);
+    void QueueDestroy(Object& o);
+    void DestroyNow(SceneObject& o);
+    RoutineHandle Start(Component& owner, Routine routine);
+    void StopRoutinesOf(Component& owner);
+    void Resume(RoutineTask& task);
+    bool buildingScene() const { return building_ > 0; }
+    struct BuildGuard {
+        Runtime& r;
+        explicit BuildGuard(Runtime& rt) : r(rt) { ++r.building_; }
+        ~BuildGuard() { --r.building_; }
+    };
+
+private:
+    void RunPhase(FramePhase phase);
+    void RunFirstFrameSteps();
+    void ResumeRoutines(bool endOfFrame);
+    void FlushDestroys();
+    void Compact();
+    void DestroyComponentNow(Component& c);
+
+    std::unique_ptr<Clock> clock_;
+    TimeState time_;
+    InputState input_;
+    TypeRegistry types_;
+    Layers layers_;
+    std::unique_ptr<SceneManager> scenes_;
+
+    std::vector<Component*> components_;  // live components, sorted by (execution order, creation)
+    bool componentsDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<std::shared_ptr<RoutineTask>> routines_;
+    std::vector<Object*> destroyQueue_;
+    struct Hook {
+        HookId id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_;
+    HookId nextHook_ = 0;
+    std::uint64_t nextSequence_ = 0;
+    double lastFrameRealTime_ = 0.0;
+    double fixedAccumulator_ = 0.0;
+    bool insideFrame_ = false;
+    bool inEndOfFrame_ = false;
+    bool quitRequested_ = false;
+    bool quitNotified_ = false;
+    int building_ = 0;
+    Runtime* previous_ = nullptr;
+};
+
+// Static access to the current runtime's input.
+namespace Input {
+InputState& State();
+bool GetBackKeyDown();
+}  // namespace Input
+
+}  // namespace Engine

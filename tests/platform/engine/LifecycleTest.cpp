@@ -1,0 +1,199 @@
+#include "EngineTestUtil.h"
+#include "platform/engine/Lookup.h"
+
+using namespace Engine;
+using EngineTest::Probe;
+
+namespace {
+
+class LifecycleTest : public EngineTest::EngineFixture {};
+
+// Starts a routine that counts frames until it is ended.
+class Counter : public Component {
+public:
+    int frames = 0;
+    bool ended = false;
+    RoutineHandle handle;
+    Routine Count() {
+        struct Mark {
+            bool* flag;
+            ~Mark() { *flag = true; }
+        } mark{&ended};
+        for (;;) {
+            co_await WaitFrame{};
+            ++frames;
+        }
+    }
+};
+
+TEST_F(LifecycleTest, SceneLoadBuildsAllThenCreatesThenRunsFirstFramesBeforeAnyFrame) {
+    WriteScene("Order", R"({"objects": [
+        {"name": "A", "components": [{"type": "Probe"}],
+         "children": [{"name": "A1", "components": [{"type": "Probe"}]}]},
+        {"name": "B", "components": [{"type": "Probe", "enabled": false}]},
+        {"name": "C", "active": false, "components": [{"type": "Probe"}]}
+    ]})");
+    ASSERT_NE(runtime.scenes().LoadScene("Order"), nullptr);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.Create", "A.Enable", "A1.Create", "A1.Enable",
+                                                "B.Create"}));
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.FirstFrame", "A1.FirstFrame", "A.Frame", "A1.Frame",
+                                                "A.AfterFrame", "A1.AfterFrame"}));
+}
+
+TEST_F(LifecycleTest, ExecutionOrderSortsCreationAndFrames) {
+    struct Early : Probe {};
+    runtime.types().Register<Early, Probe>("Early", -100);
+    WriteScene("Exec", R"({"objects": [
+        {"name": "Late", "components": [{"type": "Probe"}]},
+        {"name": "First", "components": [{"type": "Early"}]}
+    ]})");
+    runtime.scenes().LoadScene("Exec");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"First.Create", "First.Enable", "Late.Create", "Late.Enable"}));
+    runtime.Step();
+    auto steps = Take();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[0], "First.FirstFrame");
+    EXPECT_EQ(steps[1], "Late.FirstFrame");
+}
+
+TEST_F(LifecycleTest, AddComponentCreatesAtOnceAndStartsNextFrame) {
+    EmptyScene();
+    SceneObject* o = SceneObject::Create("X");
+    runtime.Step();
+    journal.clear();
+    o->AddComponent<Probe>();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"X.Create", "X.Enable"}));
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"X.FirstFrame", "X.Frame", "X.AfterFrame"}));
+
+    // On an inactive object nothing runs until it becomes active.
+    SceneObject* idle = SceneObject::Create("Idle");
+    idle->SetActive(false);
+    idle->AddComponent<Probe>();
+    EXPECT_TRUE(Take().empty());
+    idle->SetActive(true);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Idle.Create", "Idle.Enable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndReferencesReadAsNone) {
+    EmptyScene();
+    SceneObject* parent = SceneObject::Create("P");
+    SceneObject* child = SceneObject::Create("C", &parent->transform());
+    Probe* probe = child->AddComponent<Probe>();
+    Ref<SceneObject> parentRef(parent);
+    Ref<Probe> probeRef(probe);
+    runtime.Step();
+    journal.clear();
+
+    Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still there until the frame ends
+    EXPECT_TRUE(parent->IsDestroyPending());
+    Destroy(parent);  // a repeat is harmless
+    runtime.Step();
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(probeRef.get(), nullptr);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.Disable", "C.Destroy"}));
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->rootCount(), 0u);
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    EmptyScene();
+    SceneObject* o = SceneObject::Create("O");
+    Probe* p = o->AddComponent<Probe>();
+    Ref<Probe> ref(p);
+    Destroy(p);
+    runtime.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_TRUE(o->Components().empty());
+}
+
+TEST_F(LifecycleTest, DeactivationStopsFramesAndEndsRoutinesOfTheSubTree) {
+    EmptyScene();
+    SceneObject* root = SceneObject::Create("R");
+    SceneObject* child = SceneObject::Create("C", &root->transform());
+    auto* counter = child->AddComponent<Counter>();
+    child->AddComponent<Probe>();
+    counter->handle = counter->StartRoutine(counter->Count());
+    runtime.StepFrames(3);
+    EXPECT_EQ(counter->frames, 3);
+    journal.clear();
+
+    root->SetActive(false);
+    EXPECT_TRUE(counter->ended);
+    EXPECT_FALSE(counter->handle.IsRunning());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    runtime.StepFrames(2);
+    EXPECT_EQ(counter->frames, 3);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.Disable"}));
+
+    // Routines cannot start on an inactive object.
+    Log::ScopedCapture log;
+    EXPECT_FALSE(counter->StartRoutine(counter->Count()).IsRunning());
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "inactive"));
+
+    root->SetActive(true);
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"C.Enable", "C.Frame", "C.AfterFrame"}));
+}
+
+TEST_F(LifecycleTest, ExceptionsInStepsAreLoggedAndTheFrameGoesOn) {
+    struct Thrower : Component {
+        void OnFrame() override { throw std::runtime_error("boom"); }
+    };
+    EmptyScene();
+    SceneObject::Create("T")->AddComponent<Thrower>();
+    SceneObject::Create("P")->AddComponent<Probe>();
+    Log::ScopedCapture log;
+    runtime.Step();
+    EXPECT_TRUE(log->Contains(LogLevel::Exception, "boom"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "P.Frame"), journal.end());
+}
+
+TEST_F(LifecycleTest, LookupsFollowHierarchyAndActivity) {
+    struct Marker : Component {};
+    struct Special : Marker {};
+    EmptyScene();
+    SceneObject* root = SceneObject::Create("Root");
+    SceneObject* a = SceneObject::Create("A", &root->transform());
+    SceneObject* b = SceneObject::Create("B", &root->transform());
+    SceneObject* a1 = SceneObject::Create("A1", &a->transform());
+    auto* onA1 = a1->AddComponent<Special>();
+    auto* onB = b->AddComponent<Marker>();
+    a->SetActive(false);
+
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), onB);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), onA1);  // depth first, A before B
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+    EXPECT_EQ(a1->GetComponentInParent<Marker>(true), onA1);
+    EXPECT_EQ(FindObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 2u);
+    EXPECT_EQ(FindObjectOfType<Special>(), nullptr);
+    a->SetActive(true);
+    EXPECT_EQ(FindObjectOfType<Special>(), onA1);
+
+    b->SetTag("Character");
+    EXPECT_EQ(FindWithTag("Character"), b);
+    EXPECT_EQ(root->transform().Find("A/A1"), &a1->transform());
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachCreatedComponents) {
+    struct Watcher : Component {
+        std::vector<std::string> seen;
+        void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+        void OnApplicationQuit() override { seen.push_back("quit"); }
+    };
+    EmptyScene();
+    auto* w = SceneObject::Create("W")->AddComponent<Watcher>();
+    runtime.NotifyPause(true);
+    runtime.NotifyPause(false);
+    runtime.NotifyQuit();
+    runtime.NotifyQuit();
+    EXPECT_EQ(w->seen, (std::vector<std::string>{"pause", "resume", "quit"}));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "EngineTestUtil.h"
+#include "platform/engine/Lookup.h"
+
+using namespace Engine;
+
+namespace {
+
+class SceneTest : public EngineTest::EngineFixture {
+protected:
+    SceneTest() {
+        WriteScene("Root", R"({"objects": [{"name": "Shell", "components": [{"type": "Probe"}]}]})");
+        WriteScene("Extra", R"({"objects": [{"name": "Thing", "components": [{"type": "Probe"}]}]})");
+    }
+};
+
+TEST_F(SceneTest, AsyncLoadCompletesOnALaterFrameAndUnloadKeepsTheSceneListedUntilDone) {
+    Scene* root = runtime.scenes().LoadScene("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(runtime.scenes().GetActiveScene(), root);
+    runtime.Step();
+
+    auto load = runtime.scenes().LoadSceneAsync("Extra");
+    ASSERT_NE(load, nullptr);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_EQ(runtime.scenes().sceneCount(), 1);
+    journal.clear();
+    runtime.Step();
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(runtime.scenes().sceneCount(), 2);
+    Scene* extra = runtime.scenes().GetSceneByName("Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(runtime.scenes().GetActiveScene(), root);  // loading does not change the active scene
+    EXPECT_TRUE(runtime.scenes().SetActiveScene(extra));
+
+    auto unload = runtime.scenes().UnloadSceneAsync(extra);
+    ASSERT_NE(unload, nullptr);
+    EXPECT_EQ(runtime.scenes().UnloadSceneAsync(extra), nullptr);  // already unloading
+    EXPECT_EQ(runtime.scenes().sceneCount(), 2);                  // still listed
+    EXPECT_FALSE(runtime.scenes().SetActiveScene(extra));         // an unloading scene cannot become active
+    runtime.Step();
+    EXPECT_TRUE(unload->isDone());
+    EXPECT_EQ(runtime.scenes().sceneCount(), 1);
+    EXPECT_FALSE(extra->isLoaded());
+    EXPECT_EQ(runtime.scenes().GetActiveScene(), root);  // the active scene falls back to a loaded one
+    EXPECT_FALSE(runtime.scenes().SetActiveScene(extra));
+    EXPECT_EQ(runtime.scenes().GetSceneByName("Extra"), nullptr);
+}
+
+TEST_F(SceneTest, LoadOrderOfStepsWithinTheCompletingFrame) {
+    runtime.scenes().LoadScene("Root");
+    runtime.Step();
+    auto load = runtime.scenes().LoadSceneAsync("Extra");
+    journal.clear();
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Thing.Create", "Thing.Enable", "Thing.FirstFrame", "Shell.Frame",
+                                                "Thing.Frame", "Shell.AfterFrame", "Thing.AfterFrame"}));
+}
+
+TEST_F(SceneTest, UnknownAndMalformedScenes) {
+    runtime.scenes().LoadScene("Root");
+    Log::ScopedCapture log;
+    EXPECT_EQ(runtime.scenes().LoadSceneAsync("Nope"), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Nope"));
+    EXPECT_EQ(runtime.scenes().LoadSceneAsync("../Root"), nullptr);  // names are not paths
+
+    WriteScene("Broken", R"({"objects": [ {"name": "X", )");
+    auto op = runtime.scenes().LoadSceneAsync("Broken");
+    ASSERT_NE(op, nullptr);
+    runtime.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_NE(op->error().find("Broken.json"), std::string::npos);
+    EXPECT_EQ(runtime.scenes().sceneCount(), 1);
+}
+
+TEST_F(SceneTest, ActiveSceneRulesAndNewObjectsGoIntoTheActiveScene) {
+    Scene* root = runtime.scenes().LoadScene("Root");
+    Scene* extra = runtime.scenes().LoadSceneAdditive("Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(runtime.scenes().SetActiveScene(nullptr));
+    EXPECT_TRUE(runtime.scenes().SetActiveScene(extra));
+    SceneObject* made = SceneObject::Create("Made");
+    EXPECT_EQ(made->scene(), extra);
+    EXPECT_TRUE(runtime.scenes().SetActiveScene(root));
+    EXPECT_EQ(SceneObject::Create("Other")->scene(), root);
+    EXPECT_EQ(runtime.scenes().GetSceneAt(0), root);
+    EXPECT_EQ(runtime.scenes().GetSceneAt(1), extra);
+    EXPECT_EQ(runtime.scenes().GetSceneAt(2), nullptr);
+    // The last loaded scene cannot be unloaded.
+    runtime.scenes().UnloadSceneAsync(extra);
+    runtime.Step();
+    Log::ScopedCapture log;
+    EXPECT_EQ(runtime.scenes().UnloadSceneAsync(root), nullptr);
+}
+
+TEST_F(SceneTest, ObjectsMarkedToSurviveOutliveTheirScene) {
+    Scene* root = runtime.scenes().LoadScene("Root");
+    Scene* extra = runtime.scenes().LoadSceneAdditive("Extra");
+    (void)root;
+    SceneObject* thing = extra->GetRootObjects().at(0);
+    Ref<SceneObject> ref(thing);
+    thing->MarkSurvivesSceneLoads();
+    runtime.scenes().UnloadSceneAsync(extra);
+    runtime.Step();
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(FindObjectsOfType<EngineTest::Probe>().size(), 2u);
+    runtime.scenes().LoadScene("Extra");  // a single load replaces the scenes, not the survivor
+    EXPECT_TRUE(ref);
+}
+
+}  // namespace
