@@ -33,7 +33,7 @@ function(vospera_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   vospera_target_options(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-                       PROPERTIES ENVIRONMENT "VOSPERA_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+                       PROPERTIES ENVIRONMENT "VOSPERA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # vospera_bench(NAME SOURCES ... DEPS ...)
