@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
 namespace Engine {

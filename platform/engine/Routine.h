@@ -68,7 +68,9 @@ private:
     Handle handle_;
 };
 
-// Waits. Each is used as `co_await Engine::WaitFrame{};` and so on.
+// Waits. Each is used as `co_await Engine::WaitFrame{};` and so on. The ones that carry a
+// value have a constructor on purpose: GCC 12 destroys an aggregate that is brace-initialised
+// inside a co_await expression twice, which frees captured state twice.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -77,6 +79,7 @@ struct WaitFrame {
 
 // Scaled game time (affected by the time scale).
 struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -85,6 +88,7 @@ struct WaitSeconds {
 
 // Real time, independent of the time scale.
 struct WaitRealSeconds {
+    explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -93,6 +97,7 @@ struct WaitRealSeconds {
 
 // Waits until the condition holds; tested once per frame from the next frame on.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -101,6 +106,7 @@ struct WaitUntil {
 
 // Waits while the condition holds.
 struct WaitWhile {
+    explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
@@ -116,6 +122,7 @@ struct WaitEndOfFrame {
 
 // Waits until the operation is done; a missing operation counts as done at once.
 struct WaitAsync {
+    explicit WaitAsync(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<AsyncOperation> operation;
     bool await_ready() const noexcept;
     void await_suspend(Routine::Handle h) const noexcept;

@@ -12,7 +12,12 @@ namespace Engine {
 namespace {
 Runtime* g_current = nullptr;
 
-std::string ContextName(const Object* o) { return o ? o->name() : std::string(); }
+std::string ContextName(const Object* o) {
+    if (!o) return {};
+    // A component goes by its object's name.
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->objectName();
+    return o->name();
+}
 
 template <class F>
 void Guarded(F&& f, const Object* context) {
@@ -45,6 +50,7 @@ Runtime::~Runtime() {
     g_current = this;
     scenes_->UnloadAll();
     routines_.clear();
+    while (!services_.empty()) services_.pop_back();
     g_current = saved == this ? previous_ : saved;
 }
 
@@ -138,6 +144,7 @@ void Runtime::DestroyComponentNow(Component& c) {
     Disable(c);
     StopRoutinesOf(c);
     if (c.created_) Guarded([&] { c.OnDestroy(); }, &c);
+    Guarded([&] { destroying.Invoke(&c); }, &c);
     c.destroyed_ = true;
     UnregisterComponent(c);
 }
@@ -152,6 +159,7 @@ void Runtime::DestroyNow(SceneObject& o) {
         c->destroyPending_ = true;
         DestroyComponentNow(*c);
     }
+    Guarded([&] { destroying.Invoke(&o); }, &o);
     o.destroyed_ = true;
     o.transform().SetParent(nullptr, false);
     if (Scene* s = o.scene_) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
@@ -99,6 +100,14 @@ public:
     bool inEndOfFrame() const { return inEndOfFrame_; }
     std::uint64_t frameCount() const { return time_.frameCount; }
 
+    // Raised for every scene object and component just before it is destroyed (after its
+    // destroy step), so that services holding raw pointers to it (tweens) can let go.
+    Event<Object*> destroying;
+
+    // Keeps a service alive as long as the runtime: services go, newest first, after the
+    // scenes have been unloaded.
+    void KeepAlive(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
+
     // Loads project settings (layer names, tags) from a JSON file; a missing file is fine.
     void LoadProjectSettings(const std::filesystem::path& file);
 
@@ -158,6 +167,7 @@ private:
     bool quitNotified_ = false;
     int building_ = 0;
     Runtime* previous_ = nullptr;
+    std::vector<std::shared_ptr<void>> services_;
 };
 
 // Static access to the current runtime's input.

@@ -79,7 +79,7 @@ Scene* SceneManager::LoadNow(std::string_view name, std::string* error) {
     }
     if (!active_) active_ = scene;
     runtime_.RunCreation(created);
-    if (onSceneLoaded) onSceneLoaded(*scene);
+    sceneLoaded.Invoke(scene);
     return scene;
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Event.h"
+
 namespace Engine {
 
 class SceneObject;
@@ -102,8 +104,8 @@ public:
     // Unloads everything now (shutdown).
     void UnloadAll();
 
-    // Called after a scene has been loaded and created (scene-loaded hook).
-    std::function<void(Scene&)> onSceneLoaded;
+    // Raised after a scene has been loaded and its creation steps have run.
+    Event<Scene*> sceneLoaded;
 
 private:
     friend class Runtime;
