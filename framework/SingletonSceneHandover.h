@@ -5,9 +5,8 @@
 // The level-loaded hook, OnLevelLoaded, removes this instance's own scene object when
 // exactly one active object of type T exists and no copy has been shut down. The flag
 // is true from the type's first use on, so as things stand the hook removes nothing.
-// The hook is a plain method that whoever dispatches scene loads calls: the engine's
-// scene-loaded notification (SceneManager::onSceneLoaded) is a single function slot, and
-// taking it here would displace its other user.
+// The hook listens to the scene manager's sceneLoaded event while the component is
+// enabled; `level` is the loaded scene's index among the loaded scenes.
 #include <vector>
 
 #include "framework/SingletonApp.h"
@@ -32,10 +31,27 @@ public:
 protected:
     SingletonSceneHandover() = default;
 
+    void OnEnable() override {
+        SingletonApp<T>::OnEnable();
+        auto& scenes = ::Engine::Runtime::Current().scenes();
+        levelLoadedListener_ = scenes.sceneLoaded.AddListener([this, &scenes](::Engine::Scene* const& scene) {
+            for (int i = 0; i < scenes.sceneCount(); ++i) {
+                if (scenes.GetSceneAt(i) == scene) OnLevelLoaded(i);
+            }
+        });
+    }
+    void OnDisable() override {
+        ::Engine::Runtime::Current().scenes().sceneLoaded.RemoveListener(levelLoadedListener_);
+        SingletonApp<T>::OnDisable();
+    }
+
     void DestroyThisCopy() override {
         SingletonApp<T>::DestroyThisCopy();
         _otherSingletonWasShutdown = true;
     }
 
     static inline bool _otherSingletonWasShutdown = true;
+
+private:
+    ::Engine::ListenerId levelLoadedListener_ = 0;
 };
