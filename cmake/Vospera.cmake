@@ -25,15 +25,20 @@ function(vospera_library name)
   vospera_target_options(${name})
 endfunction()
 
-# vospera_test(NAME SOURCES ... DEPS ...)
+# vospera_test(NAME SOURCES ... DEPS ... [RESOURCE_LOCK name])
+# RESOURCE_LOCK keeps tests that share something (the X display) from running at once.
 function(vospera_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   vospera_target_options(${name})
+  set(extra)
+  if(ARG_RESOURCE_LOCK)
+    set(extra RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}."
-                       PROPERTIES ENVIRONMENT "VOSPERA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "VOSPERA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${extra})
 endfunction()
 
 # vospera_bench(NAME SOURCES ... DEPS ...)

@@ -72,12 +72,11 @@ public:
         }
     }
 
+    // Comparing with a pointer or nullptr goes through the conversion to T*.
     template <class U>
     bool operator==(const Ref<U>& other) const {
         return static_cast<const void*>(get()) == static_cast<const void*>(other.get());
     }
-    bool operator==(const T* other) const { return get() == other; }
-    bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
     std::weak_ptr<const Object> weak_;

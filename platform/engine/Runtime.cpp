@@ -334,9 +334,20 @@ void Runtime::RunPhase(FramePhase phase) {
 }
 
 void Runtime::Step() {
-    Runtime* saved = g_current;
-    g_current = this;
-    insideFrame_ = true;
+    // Restores the frame flags and the current runtime however the frame ends.
+    struct FrameScope {
+        Runtime& r;
+        Runtime* saved;
+        explicit FrameScope(Runtime& rt) : r(rt), saved(g_current) {
+            g_current = &r;
+            r.insideFrame_ = true;
+        }
+        ~FrameScope() {
+            r.insideFrame_ = false;
+            r.inEndOfFrame_ = false;
+            g_current = saved;
+        }
+    } scope(*this);
 
     // 1. Time
     clock_->BeginFrame();
@@ -412,9 +423,6 @@ void Runtime::Step() {
     FlushDestroys();
     Compact();
     input_.EndFrame();
-
-    insideFrame_ = false;
-    g_current = saved;
 }
 
 void Runtime::StepFrames(int frames) {

@@ -13,6 +13,7 @@
 #include "framework/StaticTweenTransition.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/EngineTweens.h"
 #include "platform/tween/Tween.h"
 
 using FrameworkTest::JournaledMachine;
@@ -27,13 +28,8 @@ constexpr double kDt = 0.125;
 
 class TweenTransitionFixture : public ::testing::Test {
 protected:
-    TweenTransitionFixture() : runtime(std::make_unique<Engine::SteppedClock>(kDt)) {
-        Tween::Manager::SetCurrent(&tweens);
-        runtime.AddHook(Engine::FramePhase::Animation, [this] {
-            tweens.Update(Engine::Time::DeltaTime(), Engine::Time::UnscaledDeltaTime());
-        });
-    }
-    ~TweenTransitionFixture() override { Tween::Manager::SetCurrent(nullptr); }
+    TweenTransitionFixture()
+        : runtime(std::make_unique<Engine::SteppedClock>(kDt)), tweens(Tween::AttachToRuntime(runtime)) {}
 
     // value from 0 to 1 in 1 s, linear, paused, kept after completing.
     Tween::Handle MakeTween() {
@@ -59,7 +55,7 @@ protected:
     }
 
     Engine::Runtime runtime;
-    Tween::Manager tweens;
+    Tween::Manager& tweens;
     float value = -1.0f;
     JournaledMachine m;
 };

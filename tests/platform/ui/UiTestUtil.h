@@ -12,6 +12,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/EngineTweens.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"
@@ -24,13 +25,9 @@ namespace UiTest {
 class UiFixture : public ::testing::Test {
 protected:
     explicit UiFixture(double step = 1.0 / 64.0)
-        : runtime(std::make_unique<Engine::SteppedClock>(step)) {
+        : runtime(std::make_unique<Engine::SteppedClock>(step)), tweens(Tween::AttachToRuntime(runtime)) {
         Engine::Device::ResetForTests();
         Engine::RegisterUiTypes(runtime.types());
-        Tween::Manager::SetCurrent(&tweens);
-        runtime.AddHook(Engine::FramePhase::Animation, [this] {
-            tweens.Update(Engine::Time::DeltaTime(), Engine::Time::UnscaledDeltaTime());
-        });
         folder = std::filesystem::temp_directory_path() /
                  ("vospera-ui-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -41,7 +38,6 @@ protected:
     }
     ~UiFixture() override {
         tweens.KillAll();
-        Tween::Manager::SetCurrent(nullptr);
         Engine::Device::ResetForTests();
         std::filesystem::remove_all(folder);
     }
@@ -58,8 +54,8 @@ protected:
         return o->AddComponent<Engine::RectTransform>();
     }
 
-    Tween::Manager tweens;
     Engine::Runtime runtime;
+    Tween::Manager& tweens;
     std::filesystem::path folder;
 };
 

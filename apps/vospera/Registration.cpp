@@ -1,0 +1,55 @@
+#include "apps/vospera/Registration.h"
+
+#include "bridge/ArAvailabilityChecker.h"
+#include "bridge/VosperaWebView.h"
+#include "platform/ar/ArSystem.h"
+#include "platform/engine/SceneData.h"
+#include "platform/engine/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UiTypes.h"
+#include "shell/MainController.h"
+#include "shell/ShellServiceTypes.h"
+#if VOSPERA_HAVE_RENDER
+#include "platform/render/Renderer.h"
+#endif
+#if VOSPERA_HAVE_PHYSICS
+#include "platform/physics/Collider.h"
+#endif
+#if VOSPERA_HAVE_LOCALIZATION_UI
+#include "localization/LocalizeText.h"
+#endif
+#if VOSPERA_HAVE_AR_SESSION
+#include "ar_session/ArSessionTypes.h"
+#endif
+
+namespace VosperaApp {
+
+void RegisterAllTypes(Engine::TypeRegistry& registry) {
+#if VOSPERA_HAVE_RENDER
+    Engine::RegisterRenderTypes(registry);
+#endif
+    // The camera is the engine's own type; without the render library nothing registers it.
+    if (registry.Find(typeid(Engine::Camera)) == nullptr)
+        registry.Register<Engine::Camera>("Camera");
+#if VOSPERA_HAVE_PHYSICS
+    Engine::RegisterPhysicsTypes(registry);
+#endif
+    Engine::RegisterUiTypes(registry);
+    Engine::AR::RegisterArTypes(registry);
+    RegisterBridgeHostTypes(registry);
+    RegisterBridgeArTypes(registry);
+    RegisterShellServiceTypes(registry);
+    RegisterShellTypes(registry);
+#if VOSPERA_HAVE_LOCALIZATION_UI
+    RegisterLocalizationUiTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_SESSION
+    RegisterArSessionTypes(registry);
+#endif
+}
+
+bool ConfigureArDevice(std::string_view device) {
+    return Engine::AR::Device::Configure(device);
+}
+
+}  // namespace VosperaApp

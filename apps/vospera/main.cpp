@@ -1,0 +1,198 @@
+// vospera: starts the root scene "PWA_Root" and runs the frame loop.
+//
+// Headless runs play the web application's side from a page script and print every bridge
+// event the app sends as a "bridge-event" line:
+//
+//   vospera --headless --page-script FILE [--seconds S] [--fixed-dt DT] [--data-dir DIR]
+//           [--ar-device supported|unsupported|needs-install]
+//           [--camera-permission granted|denied] [--url URL]
+//
+// Window runs (the default when DISPLAY or WAYLAND_DISPLAY is set) show the web application
+// in a real web view (window_mode.h); without --url it is the bundled one (webapp/), served
+// from a loopback HTTP server:
+//
+//   vospera [--window] [--url URL | --web-app-dir DIR] [--seconds S] [--data-dir DIR] ...
+//
+// Engine log lines go to standard output as well, each prefixed with its level.
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "apps/vospera/HeadlessPage.h"
+#include "apps/vospera/PageScript.h"
+#include "apps/vospera/Registration.h"
+#include "platform/tween/EngineTweens.h"
+#include "apps/vospera/window_mode.h"
+#include "bridge/VosperaWebView.h"
+#include "bridge/WebViewComponent.h"
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/device/Permissions.h"
+#include "platform/engine/Lookup.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+
+#ifndef VOSPERA_SCENE_DIR
+#define VOSPERA_SCENE_DIR "scenes"
+#endif
+#ifndef VOSPERA_WEBAPP_DIR
+#define VOSPERA_WEBAPP_DIR "webapp"
+#endif
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void OnStopSignal(int /*signal*/) { g_stopRequested = true; }
+
+struct Options {
+    bool headless = false;
+    bool window = false;
+    std::string webAppDir = VOSPERA_WEBAPP_DIR;
+    std::string pageScript;
+    std::optional<double> seconds;
+    std::optional<double> fixedDt;
+    std::string dataDir;
+    std::string arDevice = "supported";
+    std::string cameraPermission = "granted";
+    std::string url;
+    std::string sceneDir = VOSPERA_SCENE_DIR;
+};
+
+// Posts the page script's messages once their time has come and the page exists (a page
+// can send only once it is loaded).
+class PageScriptPlayer {
+  public:
+    explicit PageScriptPlayer(VosperaApp::PageScript script) : script_(std::move(script)) {}
+
+    void Frame() {
+        if (next_ >= script_.entries.size()) return;
+        auto* component = Engine::FindObjectOfType<WebView::WebViewComponent>(true);
+        auto* view = component ? component->backendAs<VosperaApp::PrintingWebView>() : nullptr;
+        if (view == nullptr || view->CurrentUrl().empty()) return;
+        const double now = Engine::Time::RealtimeSinceStartup();
+        while (next_ < script_.entries.size() && script_.entries[next_].time <= now + 1e-9) {
+            view->page().PostPageMessage(script_.entries[next_].message);
+            ++next_;
+        }
+    }
+
+  private:
+    VosperaApp::PageScript script_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    CLI::App app{"VOspera: the trail companion's native side"};
+    auto* headlessFlag = app.add_flag("--headless", options.headless,
+                                      "Run without a window, with a headless web view");
+    app.add_flag("--window", options.window,
+                 "Show the web application in a window (the default with a display)")
+        ->excludes(headlessFlag);
+    app.add_option("--web-app-dir", options.webAppDir,
+                   "Folder of the web application a window run serves when no --url is given")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--page-script", options.pageScript,
+                   "Page messages to send: \"<seconds> <message>\" per line")
+        ->check(CLI::ExistingFile);
+    app.add_option("--seconds", options.seconds, "End the run after this much app time")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--fixed-dt", options.fixedDt,
+                   "Step the clock by this many seconds per frame, as fast as possible")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--data-dir", options.dataDir, "The app's persistent data folder");
+    app.add_option("--ar-device", options.arDevice, "The simulated device's AR support")
+        ->check(CLI::IsMember({"supported", "unsupported", "needs-install"}));
+    app.add_option("--camera-permission", options.cameraPermission,
+                   "The simulated user's answer to the camera permission")
+        ->check(CLI::IsMember({"granted", "denied", "ask"}));
+    app.add_option("--url", options.url, "Address of the web application");
+    app.add_option("--scene-dir", options.sceneDir, "Folder of the scene files")
+        ->check(CLI::ExistingDirectory);
+    CLI11_PARSE(app, argc, argv);
+
+    const bool windowed =
+        options.window ||
+        (!options.headless && VosperaApp::WindowModeAvailable() && VosperaApp::HasDisplay());
+    if (windowed && !options.pageScript.empty()) {
+        std::fprintf(stderr, "vospera: --page-script is for headless runs\n");
+        return 2;
+    }
+
+    VosperaApp::PageScript script;
+    if (!options.pageScript.empty()) {
+        script = VosperaApp::ReadPageScript(options.pageScript);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "vospera: %s\n", script.error.c_str());
+            return 2;
+        }
+    }
+
+    std::unique_ptr<Engine::Clock> clock;
+    if (options.fixedDt) {
+        clock = std::make_unique<Engine::SteppedClock>(*options.fixedDt);
+    } else {
+        clock = std::make_unique<Engine::RealClock>();
+    }
+    Engine::Runtime runtime(std::move(clock));
+    VosperaApp::RegisterAllTypes(runtime.types());
+
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        Engine::Application::SetPersistentDataPath(options.dataDir);
+    }
+    Engine::Permissions::SetSetting("android.permission.CAMERA",
+                                    *Engine::Permissions::ParseSetting(options.cameraPermission));
+    if (!VosperaApp::ConfigureArDevice(options.arDevice)) {
+        std::fprintf(stderr, "vospera: unknown --ar-device %s\n", options.arDevice.c_str());
+        return 2;
+    }
+    std::unique_ptr<VosperaApp::WindowMode> windowMode;
+    if (windowed) {
+        windowMode = std::make_unique<VosperaApp::WindowMode>(runtime);
+        std::string error;
+        if (!windowMode->Prepare({options.url, options.webAppDir}, error)) {
+            std::fprintf(stderr, "vospera: %s\n", error.c_str());
+            return 2;
+        }
+    } else {
+        if (!options.url.empty()) WebView::VosperaWebView::SetBaseUrl(options.url);
+        WebView::WebViewComponent::SetBackendFactory(
+            [] { return std::make_unique<VosperaApp::PrintingWebView>(stdout); });
+    }
+
+    Tween::AttachToRuntime(runtime);
+    runtime.scenes().SetSceneFolder(options.sceneDir);
+    runtime.LoadProjectSettings(std::filesystem::path(options.sceneDir) / "project.json");
+    if (runtime.scenes().LoadScene("PWA_Root") == nullptr) {
+        std::fprintf(stderr, "vospera: the root scene \"PWA_Root\" cannot be loaded from %s\n",
+                     options.sceneDir.c_str());
+        return 1;
+    }
+
+    PageScriptPlayer player(std::move(script));
+    runtime.AddHook(Engine::FramePhase::EarlyFrame, [&player] { player.Frame(); });
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    runtime.AddHook(Engine::FramePhase::EndOfFrame, [&runtime] {
+        if (g_stopRequested || Engine::Application::IsQuitting()) runtime.Quit();
+    });
+
+    if (windowMode) {
+        windowMode->Run(options.seconds ? *options.seconds : -1.0);
+    } else {
+        runtime.Run(options.seconds ? *options.seconds : -1.0);
+    }
+    std::fflush(stdout);
+    return 0;
+}

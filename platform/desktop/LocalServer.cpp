@@ -1,0 +1,258 @@
+#include "platform/desktop/LocalServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+
+namespace Engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `path` is `root` or lies below it (both absolute and without links).
+bool IsInside(const fs::path& root, const fs::path& path) {
+    auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    (void)pathEnd;
+    return rootEnd == root.end();
+}
+
+bool IsRegularFileInside(const fs::path& root, const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return false;
+    fs::path resolved = fs::canonical(file, error);
+    return !error && IsInside(root, resolved);
+}
+
+// Percent-escapes what a Location header path may not hold as it is.
+std::string EscapePath(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : path) {
+        auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) ||
+            std::string_view("/-._~!$&'()*+,;=:@").find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+ServedPath ResolveServedPath(const fs::path& root, std::string_view requestPath) {
+    ServedPath out;
+    if (requestPath.empty() || requestPath.front() != '/' ||
+        requestPath.find('\0') != std::string_view::npos ||
+        requestPath.find('\\') != std::string_view::npos) {
+        out.kind = ServedPath::Kind::Refused;
+        return out;
+    }
+    fs::path relative;
+    std::size_t start = 1;
+    while (start <= requestPath.size()) {
+        std::size_t end = requestPath.find('/', start);
+        if (end == std::string_view::npos) end = requestPath.size();
+        std::string_view segment = requestPath.substr(start, end - start);
+        if (segment == "..") {
+            out.kind = ServedPath::Kind::Refused;
+            return out;
+        }
+        if (!segment.empty() && segment != ".") relative /= fs::path(std::string(segment));
+        start = end + 1;
+    }
+
+    std::error_code error;
+    fs::path candidate = fs::canonical(root / relative, error);
+    if (error) return out;  // missing, or a dangling link
+    if (!IsInside(root, candidate)) {
+        out.kind = ServedPath::Kind::Refused;
+        return out;
+    }
+    if (fs::is_directory(candidate, error)) {
+        if (requestPath.back() != '/') {
+            out.kind = ServedPath::Kind::Redirect;
+            out.location = EscapePath(std::string(requestPath) + "/");
+            return out;
+        }
+        fs::path index = candidate / "index.html";
+        if (IsRegularFileInside(root, index)) {
+            out.kind = ServedPath::Kind::File;
+            out.file = fs::canonical(index, error);
+        }
+        return out;
+    }
+    // A file asked for as a folder ("/page.html/") is not there.
+    if (requestPath.back() != '/' && fs::is_regular_file(candidate, error)) {
+        out.kind = ServedPath::Kind::File;
+        out.file = candidate;
+    }
+    return out;
+}
+
+std::string_view ContentTypeFor(const fs::path& file) {
+    struct Type {
+        std::string_view extension;
+        std::string_view contentType;
+    };
+    static constexpr Type kTypes[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".json", "application/json"},
+        {".webmanifest", "application/manifest+json"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".md", "text/markdown; charset=utf-8"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".wasm", "application/wasm"},
+    };
+    std::string extension = Lower(file.extension().string());
+    for (const Type& type : kTypes) {
+        if (type.extension == extension) return type.contentType;
+    }
+    return "application/octet-stream";
+}
+
+namespace {
+
+// Answers one request from the files under `root` (runs on the server's threads).
+void Serve(const fs::path& root, const httplib::Request& request, httplib::Response& response) {
+    ServedPath served = ResolveServedPath(root, request.path);
+    response.set_header("Cache-Control", "no-cache");
+    response.set_header("X-Content-Type-Options", "nosniff");
+    switch (served.kind) {
+        case ServedPath::Kind::File:
+            if (auto bytes = Files::ReadAll(served.file)) {
+                response.set_content(*bytes, std::string(ContentTypeFor(served.file)));
+                return;
+            }
+            break;
+        case ServedPath::Kind::Redirect:
+            response.set_redirect(served.location, 301);
+            return;
+        case ServedPath::Kind::Refused:
+            response.status = 403;
+            response.set_content("Forbidden\n", "text/plain; charset=utf-8");
+            return;
+        case ServedPath::Kind::NotFound:
+            break;
+    }
+    response.status = 404;
+    response.set_content("Not found\n", "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+struct LocalServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    fs::path root;  // resolved
+    int port = -1;
+};
+
+LocalServer::LocalServer(fs::path root) : root_(std::move(root)) {}
+
+LocalServer::~LocalServer() {
+    Stop();
+}
+
+bool LocalServer::Start() {
+    if (IsRunning()) return true;
+    Stop();  // a server that ended by itself still has a thread to join
+
+    std::error_code error;
+    fs::path resolved = fs::canonical(fs::absolute(root_, error), error);
+    if (error || !fs::is_directory(resolved, error)) {
+        Log::Error("Local server: no folder at " + root_.string());
+        return false;
+    }
+
+    auto impl = std::make_unique<Impl>();
+    impl->root = resolved;
+    // One request per connection: an idle kept-alive connection would hold a worker (and
+    // Stop()) for the whole keep-alive timeout.
+    impl->server.set_keep_alive_max_count(1);
+    impl->server.set_read_timeout(2, 0);
+    impl->server.set_write_timeout(2, 0);
+    const fs::path servedRoot = impl->root;
+    impl->server.Get(R"(.*)",
+                     [servedRoot](const httplib::Request& request, httplib::Response& response) {
+                         Serve(servedRoot, request, response);
+                     });
+
+    impl->port = impl->server.bind_to_any_port("127.0.0.1");
+    if (impl->port <= 0) {
+        Log::Error("Local server: cannot bind a port on 127.0.0.1");
+        return false;
+    }
+    httplib::Server& server = impl->server;
+    impl->thread = std::thread([&server] { server.listen_after_bind(); });
+    // Stop() only ends a server that has started listening.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server.is_running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!server.is_running()) {
+        server.stop();
+        impl->thread.join();
+        Log::Error("Local server: the server thread did not start");
+        return false;
+    }
+    impl_ = std::move(impl);
+    Log::Info("Local server: serving " + impl_->root.string() + " at " + Url("/"));
+    return true;
+}
+
+void LocalServer::Stop() {
+    if (!impl_) return;
+    impl_->server.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_.reset();
+}
+
+bool LocalServer::IsRunning() const {
+    return impl_ && impl_->server.is_running();
+}
+
+int LocalServer::Port() const {
+    return IsRunning() ? impl_->port : -1;
+}
+
+std::string LocalServer::Origin() const {
+    return IsRunning() ? "http://127.0.0.1:" + std::to_string(impl_->port) : std::string();
+}
+
+std::string LocalServer::Url(std::string_view path) const {
+    std::string origin = Origin();
+    return origin.empty() ? origin : origin + std::string(path);
+}
+
+}  // namespace Engine

@@ -1,0 +1,97 @@
+#include <cstdlib>
+
+#include "SessionTestUtil.h"
+#include "ar_session/ARControllerStackLoader.h"
+#include "ar_session/ARDebugSessionController.h"
+#include "ar_session/ARDeviceSessionController.h"
+#include "ar_session/ClipPlaneOptimizer.h"
+#include "platform/ar/CameraComponents.h"
+
+using namespace Engine;
+using namespace AugmentedReality;
+
+namespace {
+
+// The repository's AR test scene, with the project's layers and tags.
+class ArTestSceneTest : public SessionTest::SessionFixture {
+protected:
+    ArTestSceneTest() {
+        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
+        const std::filesystem::path scenes =
+            std::filesystem::path(source ? source : ".") / "scenes";
+        runtime.LoadProjectSettings(scenes / "project.json");
+        runtime.scenes().SetSceneFolder(scenes);
+    }
+};
+
+TEST_F(ArTestSceneTest, ProjectSettingsNameTheLayersAndTags) {
+    EXPECT_EQ(NameToLayer("Water"), 4);
+    EXPECT_EQ(NameToLayer("POI"), 8);
+    EXPECT_EQ(LayerToName(9), "ItemFloor");
+    EXPECT_GE(NameToLayer("ShadowCaster"), 10);
+    EXPECT_TRUE(runtime.layers().IsTagDefined("Character"));
+    EXPECT_TRUE(runtime.layers().IsTagDefined("blurcollider"));
+}
+
+TEST_F(ArTestSceneTest, EditorStackAimsAtTheDebugPlane) {
+    ASSERT_NE(runtime.scenes().LoadScene("AR_Test"), nullptr);
+    auto* controller = FindObjectOfType<ARDebugSessionController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->debugPlane->layer(), NameToLayer("Water"));
+    EXPECT_EQ(ARControllerStackLoader::GetArCamera(), controller->ARCamera());
+    EXPECT_NE(controller->ARCamera()->GetComponent<CameraHelper::ClipPlaneOptimizer>(), nullptr);
+    runtime.Step();
+    EXPECT_TRUE(controller->HasDetectedPlaneInsight());
+    std::shared_ptr<IARPlaneHit> hit;
+    ASSERT_TRUE(controller->TryGetArPlaneHit(hit));
+    EXPECT_NEAR(hit->HitPose().position.y, 0.0f, 1e-4f);
+
+    // The cube can be placed on the hit and anchored there.
+    SceneObject* cube = nullptr;
+    for (SceneObject* o : runtime.scenes().GetActiveScene()->GetRootObjects()) {
+        if (o->name() == "PlaceableCube") cube = o;
+    }
+    ASSERT_NE(cube, nullptr);
+    controller->MoveTransformToPose(cube->transform(), hit, true);
+    controller->AttachToReferencePoint(hit, cube->transform());
+    EXPECT_EQ(cube->transform().Parent()->sceneObject()->name(), "DebugAnchor");
+    SessionTest::ExpectNear(cube->transform().Position(), hit->HitPose().position);
+}
+
+TEST_F(ArTestSceneTest, DeviceStackRunsTheSimulatedFramework) {
+    Application::SetPlatform(RuntimePlatform::Android);
+    ASSERT_NE(runtime.scenes().LoadScene("AR_Test"), nullptr);
+    auto* controller = FindObjectOfType<ARDeviceSessionController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->sessionOrigin && controller->planeManager &&
+                controller->referencePointManager && controller->pointCloudManager &&
+                controller->arCamera);
+    EXPECT_EQ(FindObjectOfType<ARDebugSessionController>(true), nullptr);
+    ASSERT_TRUE(runtime.StepUntil(
+        [&] { return controller->GetARSystemState() == AR::SystemState::SessionTracking; }, 30));
+
+    // The device stands 1.4 m above the floor, looking 35 degrees down; a floor appears.
+    AR::System::SetDevicePose(Pose{{0, 1.4f, 0}, Math::Euler(35, 0, 0)});
+    AR::PlaneSpec floor;
+    floor.pose.position = {0, 0, 2};  // straight ahead along the camera's view
+    floor.boundary = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+    EXPECT_FALSE(controller->HasDetectedPlaneInsight());
+    controller->planeManager->AddPlane(floor);
+    runtime.Step();
+    EXPECT_TRUE(controller->HasDetectedPlaneInsight());
+    std::shared_ptr<IARPlaneHit> hit;
+    ASSERT_TRUE(controller->TryGetArPlaneHit(hit));
+    EXPECT_NEAR(hit->HitPose().position.y, 0.0f, 1e-4f);
+    controller->HidePlanes();
+    controller->ShowPlanes();
+    runtime.StepSeconds(0.3);
+    EXPECT_FLOAT_EQ(controller->planeManager->trackables()
+                        .at(0)
+                        ->GetComponent<MeshRenderer>()
+                        ->sharedMaterial()
+                        ->color()
+                        .a,
+                    1.0f);
+}
+
+}  // namespace

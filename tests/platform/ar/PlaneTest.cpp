@@ -1,0 +1,131 @@
+#include "ArTestUtil.h"
+
+using namespace Engine;
+
+namespace {
+
+class PlaneTest : public ArTest::ArFixture {
+protected:
+    PlaneTest() {
+        MakeOrigin();
+        planes->planesAdded.AddListener([this](const AR::PlaneList& l) {
+            for (auto& p : l) added.push_back(p->trackableId());
+        });
+        planes->planesRemoved.AddListener([this](const AR::PlaneList& l) {
+            for (auto& p : l) {
+                // Removed planes still exist while the event runs, and are off the list.
+                EXPECT_NE(p.get(), nullptr);
+                EXPECT_EQ(planes->GetPlane(p->trackableId()), nullptr);
+                removed.push_back(p->trackableId());
+            }
+        });
+    }
+    std::vector<AR::TrackableId> added;
+    std::vector<AR::TrackableId> removed;
+};
+
+TEST_F(PlaneTest, PlanesAppearOnlyWhileTheManagerIsEnabledAndTheSessionTracks) {
+    const AR::TrackableId id = AddFloor({0, -1, 2}, 2.0f);
+    runtime.StepFrames(3);
+    EXPECT_EQ(planes->trackableCount(), 0u);  // no session yet
+    StartTracking();
+    runtime.Step();
+    ASSERT_EQ(planes->trackableCount(), 1u);
+    EXPECT_EQ(added, std::vector<AR::TrackableId>{id});
+
+    AR::Plane* plane = planes->GetPlane(id);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->transform().Parent(), origin->trackablesParent());
+    EXPECT_EQ(plane->pose().position, Vector3(0, -1, 2));
+    EXPECT_EQ(plane->size(), Vector2(2, 2));
+    EXPECT_EQ(plane->trackingState(), AR::TrackingState::Tracking);
+
+    planes->SetEnabled(false);
+    planes->MovePlane(id, Pose{{1, -1, 3}, Math::Identity()});
+    runtime.StepFrames(2);
+    EXPECT_EQ(plane->pose().position, Vector3(0, -1, 2));  // detection paused
+    planes->SetEnabled(true);
+    runtime.Step();
+    EXPECT_EQ(plane->pose().position, Vector3(1, -1, 3));
+
+    AR::System::SetTrackingLost(true);
+    runtime.Step();
+    EXPECT_EQ(plane->trackingState(), AR::TrackingState::Limited);
+}
+
+TEST_F(PlaneTest, RemovedPlanesAreReportedThenDestroyedUnlessKept) {
+    StartTracking();
+    const AR::TrackableId a = AddFloor({0, -1, 2});
+    const AR::TrackableId b = AddFloor({0, -1, 4});
+    runtime.Step();
+    Ref<AR::Plane> planeA = planes->GetPlane(a);
+    Ref<AR::Plane> planeB = planes->GetPlane(b);
+    planeB->destroyOnRemoval = false;
+
+    planes->RemovePlane(a);
+    planes->RemovePlane(b);
+    runtime.Step();
+    EXPECT_EQ(removed, (std::vector<AR::TrackableId>{a, b}));
+    EXPECT_EQ(planes->trackableCount(), 0u);
+    EXPECT_EQ(planeA.get(), nullptr);  // destroyed at the end of the frame
+    ASSERT_NE(planeB.get(), nullptr);  // kept
+    EXPECT_TRUE(planeB->sceneObject()->activeSelf());
+
+    planes->RemovePlane(a);  // unknown by now: nothing happens
+    runtime.Step();
+    EXPECT_EQ(removed.size(), 2u);
+}
+
+TEST_F(PlaneTest, PlanesFromTheTemplateShareItsMaterial) {
+    const auto folder = ArTest::ScratchFolder("template");
+    std::ofstream(folder / "Planes.json") << R"({
+      "objects": [{"name": "Origin2", "components": [
+          {"type": "AR.SessionOrigin"}, {"type": "AR.PlaneManager", "planePrefab": "ARPlane"}]}],
+      "templates": {"ARPlane": {"name": "ARPlane", "components": [
+          {"type": "AR.Plane"},
+          {"type": "MeshRenderer", "material": {"name": "PlaneMat", "color": [1, 1, 1, 0.5]}}]}}})";
+    runtime.scenes().SetSceneFolder(folder);
+    ASSERT_NE(runtime.scenes().LoadScene("Planes"), nullptr);
+    std::filesystem::remove_all(folder);
+    planes =
+        runtime.scenes().GetActiveScene()->GetRootObjects().at(0)->GetComponent<AR::PlaneManager>();
+
+    SceneObject* proto = planes->planePrefabObject();
+    ASSERT_NE(proto, nullptr);
+    EXPECT_FALSE(proto->activeSelf());
+    auto material = proto->GetComponent<MeshRenderer>()->sharedMaterial();
+
+    StartTracking();
+    AR::PlaneSpec spec;
+    spec.boundary = {{0, 0}, {3, 0}, {3, 1}, {0, 1}};
+    const AR::TrackableId a = planes->AddPlane(spec);
+    const AR::TrackableId b = planes->AddPlane({});
+    runtime.Step();
+    AR::Plane* planeA = planes->GetPlane(a);
+    AR::Plane* planeB = planes->GetPlane(b);
+    ASSERT_TRUE(planeA && planeB);
+    EXPECT_TRUE(planeA->sceneObject()->activeInHierarchy());
+    EXPECT_EQ(planeA->GetComponent<MeshRenderer>()->sharedMaterial(), material);
+    EXPECT_EQ(planeB->GetComponent<MeshRenderer>()->sharedMaterial(), material);
+    material->SetColor(Color(1, 1, 1, 0.0f));
+    EXPECT_EQ(planeB->GetComponent<MeshRenderer>()->sharedMaterial()->color().a, 0.0f);
+    // The renderer's bounds follow the polygon.
+    EXPECT_EQ(planeA->GetComponent<MeshRenderer>()->localBounds().center, Vector3(1.5f, 0, 0.5f));
+    EXPECT_EQ(planeB->size(), Vector2(1, 1));  // the default square
+}
+
+TEST_F(PlaneTest, PolygonTestsFollowTheBoundary) {
+    StartTracking();
+    AR::PlaneSpec spec;
+    spec.boundary = {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {0, 1}};  // an L
+    const AR::TrackableId id = planes->AddPlane(spec);
+    runtime.Step();
+    AR::Plane* plane = planes->GetPlane(id);
+    EXPECT_TRUE(plane->PolygonContains({0.5f, 0.5f}));
+    EXPECT_TRUE(plane->PolygonContains({1.5f, 1.5f}));
+    EXPECT_FALSE(plane->PolygonContains({0.5f, 1.5f}));  // the cut-out corner
+    EXPECT_TRUE(plane->BoundsContain({0.5f, 1.5f}));
+    EXPECT_FALSE(plane->BoundsContain({2.5f, 0.5f}));
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The loopback server: it serves the demo web application's files, and only the files of
+// its folder. Requests go over raw sockets so that the request line is exactly the test's.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/desktop/LocalServer.h"
+
+namespace Engine {
+namespace {
+namespace fs = std::filesystem;
+
+std::string WebAppDir() {
+    if (const char* source = std::getenv("VOSPERA_SOURCE_DIR")) {
+        return std::string(source) + "/webapp";
+    }
+    return VOSPERA_WEBAPP_DIR;
+}
+
+struct Reply {
+    int status = 0;
+    std::string headers;  // lower-cased
+    std::string body;
+    std::string Header(const std::string& name) const {
+        std::size_t at = headers.find("\r\n" + name + ":");
+        if (at == std::string::npos) return {};
+        at += name.size() + 3;
+        std::size_t end = headers.find("\r\n", at);
+        std::string value = headers.substr(at, end - at);
+        return value.substr(value.find_first_not_of(' '));
+    }
+};
+
+// Sends `method target` to 127.0.0.1:port and reads the whole reply; nullopt when the
+// connection fails.
+std::optional<Reply> Request(int port, const std::string& target,
+                             const std::string& method = "GET") {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return std::nullopt;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    timeval timeout{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string request =
+        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string raw;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0;) {
+        raw.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::size_t split = raw.find("\r\n\r\n");
+    if (raw.compare(0, 9, "HTTP/1.1 ") != 0 || split == std::string::npos) return std::nullopt;
+    Reply reply;
+    reply.status = std::stoi(raw.substr(9, 3));
+    reply.headers = raw.substr(raw.find("\r\n"), split - raw.find("\r\n") + 2);
+    for (char& c : reply.headers)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    reply.body = raw.substr(split + 4);
+    return reply;
+}
+
+TEST(LocalServerTest, ServesTheDemoWebApplication) {
+    LocalServer server(WebAppDir());
+    ASSERT_TRUE(server.Start());
+    ASSERT_GT(server.Port(), 0);
+    EXPECT_EQ(server.Origin(), "http://127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_EQ(server.Url("/app.js"), server.Origin() + "/app.js");
+
+    struct Case {
+        std::string target;
+        std::string file;
+        std::string contentType;
+    };
+    const std::vector<Case> cases = {
+        {"/", "index.html", "text/html; charset=utf-8"},
+        {"/index.html", "index.html", "text/html; charset=utf-8"},
+        {"/index.html?visit=Schloss", "index.html", "text/html; charset=utf-8"},
+        {"/app.js", "app.js", "text/javascript; charset=utf-8"},
+        {"/app.css", "app.css", "text/css; charset=utf-8"},
+        {"/README.md", "README.md", "text/markdown; charset=utf-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto reply = Request(server.Port(), c.target);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->Header("content-type"), c.contentType);
+        EXPECT_EQ(reply->Header("cache-control"), "no-cache");
+        auto expected = Files::ReadAll(fs::path(WebAppDir()) / c.file);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(reply->body == *expected) << "the body is not the file";
+    }
+    // HEAD gives the headers without the body.
+    auto head = Request(server.Port(), "/app.js", "HEAD");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+}
+
+// A folder to serve with a secret beside it and links in and out of it.
+class ServedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() /
+               ("vospera-server-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        root = base / "site";
+        fs::create_directories(root / "sub");
+        fs::create_directories(root / "empty");
+        fs::create_directories(root / "with space");
+        Write(root / "index.html", "<p>home</p>");
+        Write(root / "sub" / "index.html", "<p>sub</p>");
+        Write(root / "sub" / "page.html", "<p>page</p>");
+        Write(root / "with space" / "index.html", "<p>space</p>");
+        Write(root / "data.bin", "\x01\x02");
+        Write(base / "secret.txt", kSecret);
+        fs::create_directories(base / "outside");
+        Write(base / "outside" / "index.html", kSecret);
+        fs::create_symlink(base / "secret.txt", root / "link-out.txt");
+        fs::create_directory_symlink(base / "outside", root / "dir-out");
+        fs::create_symlink(root / "sub" / "page.html", root / "link-in.html");
+        fs::create_symlink(base / "missing", root / "dangling");
+    }
+    void TearDown() override { fs::remove_all(base); }
+    static void Write(const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+
+    static constexpr const char* kSecret = "top secret";
+    fs::path base;
+    fs::path root;
+};
+
+TEST_F(ServedFolderTest, ServesOnlyFilesInsideTheFolderAndNeverListsFolders) {
+    LocalServer server(root);
+    ASSERT_TRUE(server.Start());
+    struct Case {
+        std::string target;
+        int status;
+        std::string body;  // checked when not empty
+    };
+    const std::vector<Case> cases = {
+        {"/", 200, "<p>home</p>"},
+        {"/sub/", 200, "<p>sub</p>"},
+        {"/sub/page.html", 200, "<p>page</p>"},
+        {"/./sub/./page.html", 200, "<p>page</p>"},
+        {"//sub//page.html", 200, "<p>page</p>"},
+        {"/with%20space/", 200, "<p>space</p>"},
+        {"/link-in.html", 200, "<p>page</p>"},
+        {"/data.bin", 200, "\x01\x02"},
+        // Folders: never a listing.
+        {"/empty/", 404, ""},
+        {"/sub", 301, ""},
+        // Out of the folder.
+        {"/../secret.txt", 403, ""},
+        {"/sub/../../secret.txt", 403, ""},
+        {"/%2e%2e/secret.txt", 403, ""},
+        {"/sub/..%2F..%2Fsecret.txt", 403, ""},
+        {"/sub/%2E%2E/index.html", 403, ""},
+        {"/..", 403, ""},
+        {"/link-out.txt", 403, ""},
+        {"/dir-out/", 403, ""},
+        {"/dir-out/index.html", 403, ""},
+        {"/sub%5C..%5C..%5Csecret.txt", 403, ""},
+        {"/index.html%00.txt", 403, ""},
+        // Nothing there.
+        {"/missing.html", 404, ""},
+        {"/dangling", 404, ""},
+        {"/sub/page.html/", 404, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto reply = Request(server.Port(), c.target);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        if (!c.body.empty()) {
+            EXPECT_EQ(reply->body, c.body);
+        }
+        EXPECT_EQ(reply->body.find(kSecret), std::string::npos);
+        EXPECT_EQ(reply->body.find("page.html"), std::string::npos) << "a listing";
+    }
+    auto redirect = Request(server.Port(), "/with%20space");
+    ASSERT_TRUE(redirect);
+    EXPECT_EQ(redirect->status, 301);
+    EXPECT_EQ(redirect->Header("location"), "/with%20space/");
+}
+
+TEST_F(ServedFolderTest, ListensOnLoopbackOnlyAndStopsCleanly) {
+    LocalServer server(root);
+    ASSERT_TRUE(server.Start());
+    const int port = server.Port();
+
+    // The listening socket's local address, from the kernel's table: 127.0.0.1 only.
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::vector<std::string> listening;
+    std::getline(table, line);  // header
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state != "0A") continue;  // LISTEN
+        if (std::stoi(local.substr(local.find(':') + 1), nullptr, 16) == port) {
+            listening.push_back(local.substr(0, local.find(':')));
+        }
+    }
+    EXPECT_EQ(listening, std::vector<std::string>{"0100007F"});
+
+    // A file only this test's folder holds, so that another test's server that takes the
+    // freed port meanwhile (tests run in parallel) cannot pass for this one.
+    const std::string token = "token-" + std::to_string(::getpid()) + ".txt";
+    Write(root / token, "mine");
+    EXPECT_TRUE(Request(port, "/"));
+    server.Stop();
+    EXPECT_FALSE(server.IsRunning());
+    EXPECT_EQ(server.Port(), -1);
+    EXPECT_EQ(server.Url(), "");
+    auto after = Request(port, "/" + token);
+    EXPECT_FALSE(after && after->status == 200 && after->body == "mine") << "still answering after Stop()";
+    server.Stop();  // again: nothing to do
+
+    // It starts again, on a port of its own.
+    ASSERT_TRUE(server.Start());
+    auto reply = Request(server.Port(), "/");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+}
+
+TEST(LocalServerStartTest, AFolderThatIsNotThereIsAnError) {
+    Log::ScopedCapture log;
+    LocalServer server(fs::temp_directory_path() / "vospera-no-such-folder" / "site");
+    EXPECT_FALSE(server.Start());
+    EXPECT_FALSE(server.IsRunning());
+    EXPECT_EQ(server.Origin(), "");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "no folder at"));
+}
+
+}  // namespace
+}  // namespace Engine

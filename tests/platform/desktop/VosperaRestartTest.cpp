@@ -1,0 +1,210 @@
+// The vospera app in its window with the demo web application: a database backup made by
+// the page survives a restart of the app and is restored into the page. Each run is its own
+// process, stopped with SIGTERM once it has done its part. Needs a display; run under
+// `xvfb-run -a`.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Files.h"
+#include "platform/desktop/LocalServer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string WebAppDir() {
+    if (const char* source = std::getenv("VOSPERA_SOURCE_DIR")) {
+        return std::string(source) + "/webapp";
+    }
+    return VOSPERA_WEBAPP_DIR;
+}
+
+// One run of the app, its standard output and error in a file.
+class AppRun {
+public:
+    AppRun(const std::vector<std::string>& arguments, fs::path logFile) : log_(std::move(logFile)) {
+        std::vector<std::string> all = {VOSPERA_APP};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~AppRun() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    AppRun(const AppRun&) = delete;
+    AppRun& operator=(const AppRun&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    std::string Log() const { return Engine::Files::ReadAll(log_).value_or(""); }
+
+    // Polls `done` until it holds, the app has ended or `limit` has passed.
+    bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done()) return true;
+            if (HasExited()) return done();
+            std::this_thread::sleep_for(50ms);
+        }
+        return done();
+    }
+    // Asks the app to stop as the system would and returns its exit status (-1: killed
+    // after a time limit, or it ended on a signal).
+    int Stop() {
+        if (!HasExited()) {
+            ::kill(pid_, SIGTERM);
+            auto deadline = std::chrono::steady_clock::now() + 10s;
+            while (!HasExited() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(20ms);
+            }
+            if (!HasExited()) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status_, 0);
+                exited_ = true;
+                return -1;
+            }
+        }
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    bool HasExited() {
+        if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+        return exited_;
+    }
+
+    fs::path log_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool exited_ = false;
+};
+
+// The stations in the app's backup, or nullopt while there is none (or it is being
+// replaced).
+std::optional<std::vector<std::string>> BackedUpStations(const fs::path& dataDir) {
+    auto text = Engine::Files::ReadAll(dataDir / "db.json");
+    if (!text) return std::nullopt;
+    auto database = nlohmann::json::parse(*text, nullptr, false);
+    if (database.is_discarded() || !database.contains("visited")) return std::nullopt;
+    std::vector<std::string> stations;
+    for (const auto& entry : database["visited"]) stations.push_back(entry.value("station", ""));
+    return stations;
+}
+
+class VosperaRestartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";
+        }
+        base = fs::temp_directory_path() /
+               ("vospera-restart-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        dataDir = base / "data";
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override {
+        if (!base.empty() && !HasFailure()) fs::remove_all(base);
+    }
+    std::vector<std::string> WindowArguments() const {
+        return {"--window", "--data-dir", dataDir.string(), "--seconds", "60"};
+    }
+
+    fs::path base;
+    fs::path dataDir;
+};
+
+TEST_F(VosperaRestartTest, BackupFromThePageSurvivesARestartAndIsRestoredIntoThePage) {
+    // Run 1: the page visits "Schloss" and backs its database up.
+    Engine::LocalServer site(WebAppDir());
+    ASSERT_TRUE(site.Start());
+    const int firstPort = site.Port();
+    {
+        auto arguments = WindowArguments();
+        arguments.insert(arguments.end(), {"--url", site.Url("/index.html?visit=Schloss")});
+        AppRun run(arguments, base / "run1.log");
+        ASSERT_TRUE(run.Started());
+        bool backedUp = run.WaitFor(
+            [&] { return BackedUpStations(dataDir) == std::vector<std::string>{"Schloss"}; });
+        int status = run.Stop();
+        ASSERT_TRUE(backedUp) << run.Log();
+        EXPECT_EQ(status, 0) << run.Log();
+    }
+
+    // Run 2, a restart on another origin: the page's own storage is empty there, so only the
+    // app's backup can bring "Schloss" back. The page visits "Turm" after its start-up
+    // restore, and its next backup holds both.
+    site.Stop();
+    ASSERT_TRUE(site.Start());
+    if (site.Port() == firstPort) {
+        site.Stop();
+        ASSERT_TRUE(site.Start());
+    }
+    ASSERT_NE(site.Port(), firstPort);
+    {
+        auto arguments = WindowArguments();
+        arguments.insert(arguments.end(), {"--url", site.Url("/index.html?visit=Turm")});
+        AppRun run(arguments, base / "run2.log");
+        ASSERT_TRUE(run.Started());
+        bool restored = run.WaitFor([&] {
+            auto stations = BackedUpStations(dataDir);
+            return stations && stations->size() >= 2;
+        });
+        int status = run.Stop();
+        ASSERT_TRUE(restored) << run.Log();
+        EXPECT_EQ(BackedUpStations(dataDir), (std::vector<std::string>{"Schloss", "Turm"}))
+            << run.Log();
+        EXPECT_EQ(status, 0) << run.Log();
+        EXPECT_NE(run.Log().find("CallFromJS[restoreDatabase]"), std::string::npos);
+    }
+
+    // Run 3, the bundled web application served by the app itself: it starts, loads from
+    // the loopback server and restores the backup.
+    {
+        AppRun run(WindowArguments(), base / "run3.log");
+        ASSERT_TRUE(run.Started());
+        auto size = Engine::Files::ReadAll(dataDir / "db.json").value_or("").size();
+        std::string restoredEvent = "<database text: " + std::to_string(size) + " bytes>";
+        bool ready = run.WaitFor([&] {
+            std::string log = run.Log();
+            return log.find("CallFromJS[pwaIsReady]") != std::string::npos &&
+                   log.find(restoredEvent) != std::string::npos;
+        });
+        int status = run.Stop();
+        std::string log = run.Log();
+        EXPECT_TRUE(ready) << log;
+        EXPECT_NE(log.find("Loaded: http://127.0.0.1:"), std::string::npos) << log;
+        EXPECT_EQ(status, 0) << log;
+    }
+}
+
+}  // namespace
