@@ -61,10 +61,11 @@ TEST_F(StackLoaderTest, MakesTheEditorStackOnceAndOffersItsCamera) {
     EXPECT_EQ(FindObjectsOfType<ARDebugSessionController>().size(), 1u);
 
     // Enabling again makes no new stack; the disable step took the old one.
+    Ref<SceneObject> stackRef(stack);
     loader->SetEnabled(false);
     EXPECT_FALSE(stack->activeSelf());
     runtime.Step();
-    EXPECT_TRUE(stack->IsDestroyed());
+    EXPECT_FALSE(stackRef);  // destroyed: the reference reads as none
     loader->SetEnabled(true);
     runtime.Step();
     EXPECT_EQ(loader->ControllerStack(), nullptr);
