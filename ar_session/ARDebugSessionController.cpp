@@ -1,5 +1,7 @@
 #include "ar_session/ARDebugSessionController.h"
 
+#include "framework/TransformExtension.h"
+
 #include "ar_session/ARMathHelper.h"
 #include "ar_session/ARPlaneHit.h"
 #include "platform/core/Log.h"
@@ -71,8 +73,7 @@ void ARDebugSessionController::AttachToReferencePoint(
     const std::shared_ptr<IARPlaneHit>& arPlaneHit, Engine::Transform& targetTransform) {
     if (!arPlaneHit) return;
     Engine::SceneObject* anchor = Engine::SceneObject::Create("DebugAnchor");
-    const Engine::Pose& pose = arPlaneHit->HitPose();
-    anchor->transform().SetPositionAndRotation(pose.position, pose.rotation);
+    TransformExtension::SetPose(anchor->transform(), arPlaneHit->HitPose());
     targetTransform.SetParent(&anchor->transform(), true);
     targetTransform.SetLocalRotation(Engine::Math::Identity());
     targetTransform.SetLocalPosition(Engine::Vector3(0.0f));
