@@ -30,10 +30,8 @@ void Guarded(F&& f, const Object* context) {
     }
 }
 
-bool SortsBefore(const Component* a, const Component* b, int orderA, int orderB,
-                 std::uint64_t seqA, std::uint64_t seqB) {
-    (void)a;
-    (void)b;
+// Execution order first, then creation order.
+bool SortsBefore(int orderA, std::uint64_t seqA, int orderB, std::uint64_t seqB) {
     return orderA != orderB ? orderA < orderB : seqA < seqB;
 }
 }  // namespace
@@ -67,8 +65,8 @@ void Runtime::RegisterComponent(Component& c) {
     c.executionOrder_ = types_.ExecutionOrderOf(c);
     auto it = std::upper_bound(components_.begin(), components_.end(), &c,
                                [](const Component* a, const Component* b) {
-                                   return SortsBefore(a, b, a->executionOrder_, b->executionOrder_,
-                                                      a->sequence_, b->sequence_);
+                                   return SortsBefore(a->executionOrder_, a->sequence_,
+                                                      b->executionOrder_, b->sequence_);
                                });
     components_.insert(it, &c);
 }
@@ -118,7 +116,7 @@ void Runtime::RunFirstFrameSteps() {
     std::vector<Component*> queue;
     queue.swap(startQueue_);
     std::stable_sort(queue.begin(), queue.end(), [](const Component* a, const Component* b) {
-        return SortsBefore(a, b, a->executionOrder_, b->executionOrder_, a->sequence_, b->sequence_);
+        return SortsBefore(a->executionOrder_, a->sequence_, b->executionOrder_, b->sequence_);
     });
     std::vector<Ref<Component>> refs(queue.begin(), queue.end());
     for (auto& r : refs) {
@@ -246,9 +244,9 @@ void Runtime::Resume(RoutineTask& task) {
     }
     if (done || task.stopRequested) {
         task.finished = true;
-        Component* owner = task.owner;
+        // Keeps the task alive while it leaves its owner's list (the caller may hold it only there).
         std::shared_ptr<RoutineTask> self;
-        if (owner) {
+        if (Component* owner = task.owner) {
             auto it = std::find_if(owner->routines_.begin(), owner->routines_.end(),
                                    [&](const std::shared_ptr<RoutineTask>& t) { return t.get() == &task; });
             if (it != owner->routines_.end()) {
@@ -298,13 +296,11 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
                 }
             }
         } catch (const std::exception& e) {
+            // A failing condition ends its routine.
             Log::Exception(e, task->owner);
-            if (task->owner) {
-                std::vector<std::shared_ptr<RoutineTask>> one{task};
-                task->finished = true;
-                std::erase(task->owner->routines_, task);
-                task->root = Routine();
-            }
+            task->finished = true;
+            if (task->owner) std::erase(task->owner->routines_, task);
+            task->root = Routine();
             continue;
         }
         if (ready) Resume(*task);
