@@ -12,24 +12,15 @@
 #include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
+#include "platform/webview/GtkSupport.h"
 #include "platform/webview/GtkWebView.h"
 
 namespace Engine {
 namespace {
 
-template <class T>
-GtkWidget* AsWidget(T* object) {
-    return reinterpret_cast<GtkWidget*>(object);
-}
-GtkWindow* AsWindow(GtkWidget* widget) {
-    return reinterpret_cast<GtkWindow*>(widget);
-}
-
-template <class Fn>
-void Connect(gpointer instance, const char* signal, Fn* handler, gpointer data) {
-    g_signal_connect_data(instance, signal, reinterpret_cast<GCallback>(handler), data, nullptr,
-                          static_cast<GConnectFlags>(0));
-}
+using Gtk::AsWidget;
+using Gtk::AsWindow;
+using Gtk::Connect;
 
 // The engine's mouse button for a GDK button number: primary 0, secondary 1, middle 2.
 int EngineButton(guint gdkButton) {

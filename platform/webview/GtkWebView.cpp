@@ -6,8 +6,13 @@
 #include <memory>
 #include <utility>
 
+#include "platform/webview/GtkSupport.h"
+
 namespace Engine {
 namespace {
+
+using Gtk::AsWidget;
+using Gtk::Connect;
 
 // Runs in the page's own script world, in every frame, before the page's scripts. It takes
 // the functions it needs while they are still the originals, so a page that replaces
@@ -39,16 +44,6 @@ constexpr const char* kRelayScript = R"js((function () {
   function toOrigin() { return String(window.origin); }
 })();)js";
 
-template <class T>
-GtkWidget* AsWidget(T* object) {
-    return reinterpret_cast<GtkWidget*>(object);
-}
-
-template <class Fn>
-void Connect(gpointer instance, const char* signal, Fn* handler, gpointer data) {
-    g_signal_connect_data(instance, signal, reinterpret_cast<GCallback>(handler), data, nullptr,
-                          static_cast<GConnectFlags>(0));
-}
 
 std::string TakeString(gchar* text) {
     std::string out = text ? text : "";

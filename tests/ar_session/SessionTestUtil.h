@@ -20,6 +20,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/EngineTweens.h"
+#include "tests/support/TestFolder.h"
 
 namespace SessionTest {
 
@@ -41,11 +42,7 @@ protected:
         Engine::RegisterPhysicsTypes(runtime.types());
         RegisterBridgeArTypes(runtime.types());
         RegisterArSessionTypes(runtime.types());
-        folder = std::filesystem::temp_directory_path() /
-                 ("vospera-ar-session-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = TestSupport::FreshTestFolder("vospera-ar-session");
         runtime.scenes().SetSceneFolder(folder);
     }
     ~SessionFixture() override {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 
 namespace WebView {
@@ -20,13 +21,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 std::string ReadBytes(const fs::path& path) {
-    std::string bytes;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return bytes;
-    bytes.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+    return Engine::Files::ReadAll(path).value_or(std::string());
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {

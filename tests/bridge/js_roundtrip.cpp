@@ -9,6 +9,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Files.h"
+
 namespace WebView::Testing {
 namespace {
 
@@ -37,13 +39,7 @@ process.stdout.write(JSON.stringify(__dispatched.map(
 )JS";
 
 std::string ReadFile(const fs::path& path) {
-    std::string bytes;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return bytes;
-    bytes.resize(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+    return Engine::Files::ReadAll(path).value_or(std::string());
 }
 
 bool FromHex(const std::string& hex, std::string& bytes) {

@@ -15,6 +15,7 @@
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
+#include "tests/support/TestFolder.h"
 
 // The instance fields are static per type and the quitting flag is never cleared, so
 // every test has types of its own.
@@ -66,10 +67,7 @@ const char* const kSceneCopiesError =
 class SingletonTest : public ::testing::Test {
 protected:
     SingletonTest() : runtime(std::make_unique<Engine::SteppedClock>(0.1)) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vospera-framework-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        folder = TestSupport::FreshTestFolder("vospera-framework");
         runtime.scenes().SetSceneFolder(folder);
         runtime.types().Register<DuplicateSingleton>("DuplicateSingleton");
         runtime.types().Register<AppSingleton>("AppSingleton");

@@ -19,6 +19,7 @@
 #include "shell/MainController.h"
 #include "shell/ShellServiceTypes.h"
 #include "shell/VosperaUiAnimation.h"
+#include "tests/support/TestFolder.h"
 
 namespace ShellTest {
 
@@ -37,10 +38,7 @@ ShellFixture::ShellFixture()
     WebView::VosperaWebView::ResetBaseUrl();
     Localization::IsGerman = true;
 
-    folder = std::filesystem::temp_directory_path() /
-             ("vospera-shell-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = TestSupport::FreshTestFolder("vospera-shell");
     std::filesystem::create_directories(folder / "scenes");
     dataFolder = folder / "data";
     std::filesystem::create_directories(dataFolder);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TestFolder.h"
+
 namespace {
 
 struct BridgeEvent {
@@ -73,10 +75,7 @@ bool ParseEventLine(const std::string& line, BridgeEvent& out) {
 class VosperaAppTest : public ::testing::Test {
 protected:
     VosperaAppTest() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vospera-app-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
+        folder = TestSupport::FreshTestFolder("vospera-app");
         std::filesystem::create_directories(folder / "data");
     }
     ~VosperaAppTest() override {

@@ -18,6 +18,7 @@
 #include "shell/QualityController.h"
 #include "shell/ScreenController.h"
 #include "shell/StoreHelper.h"
+#include "tests/support/TestFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -30,10 +31,7 @@ constexpr const char* kLocation = "android.permission.ACCESS_FINE_LOCATION";
 class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() : runtime(std::make_unique<SteppedClock>(0.1)) {
-        folder = fs::temp_directory_path() /
-                 ("vospera-services-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        folder = TestSupport::FreshTestFolder("vospera-services");
         Device::ResetForTests();
         Application::ResetForTests();
         Application::SetPersistentDataPath(folder.string());

@@ -17,6 +17,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/desktop/LocalServer.h"
+#include "tests/support/TestFolder.h"
 
 namespace Engine {
 namespace {
@@ -125,10 +126,7 @@ TEST(LocalServerTest, ServesTheDemoWebApplication) {
 class ServedFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() /
-               ("vospera-server-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
+        base = TestSupport::FreshTestFolder("vospera-server");
         root = base / "site";
         fs::create_directories(root / "sub");
         fs::create_directories(root / "empty");

@@ -22,6 +22,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/desktop/LocalServer.h"
+#include "tests/support/TestFolder.h"
 
 extern char** environ;
 
@@ -125,10 +126,7 @@ protected:
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
         }
-        base = fs::temp_directory_path() /
-               ("vospera-restart-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(base);
+        base = TestSupport::FreshTestFolder("vospera-restart");
         dataDir = base / "data";
         fs::create_directories(dataDir);
     }

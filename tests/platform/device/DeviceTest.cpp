@@ -15,6 +15,7 @@
 #include "platform/device/Permissions.h"
 #include "platform/device/Screen.h"
 #include "platform/device/ShareSheet.h"
+#include "tests/support/TestFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -24,11 +25,7 @@ namespace {
 class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest() {
-        folder = fs::temp_directory_path() /
-                 ("vospera-device-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = TestSupport::FreshTestFolder("vospera-device");
         Device::ResetForTests();
         Application::ResetForTests();
         Application::SetPersistentDataPath(folder.string());

@@ -10,6 +10,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneData.h"
 #include "platform/engine/SceneObject.h"
+#include "tests/support/TestFolder.h"
 
 namespace EngineTest {
 
@@ -38,11 +39,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     explicit EngineFixture(double step = 0.1)
         : runtime(std::make_unique<Engine::SteppedClock>(step)) {
-        folder = std::filesystem::temp_directory_path() /
-                 ("vospera-engine-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = TestSupport::FreshTestFolder("vospera-engine");
         runtime.scenes().SetSceneFolder(folder);
         runtime.types().Register<Probe>("Probe");
         Probe::journal = &journal;

@@ -16,6 +16,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/TestFolder.h"
 
 namespace UiTest {
 
@@ -28,11 +29,7 @@ protected:
         : runtime(std::make_unique<Engine::SteppedClock>(step)), tweens(Tween::AttachToRuntime(runtime)) {
         Engine::Device::ResetForTests();
         Engine::RegisterUiTypes(runtime.types());
-        folder = std::filesystem::temp_directory_path() /
-                 ("vospera-ui-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = TestSupport::FreshTestFolder("vospera-ui");
         runtime.scenes().SetSceneFolder(folder);
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
     }
