@@ -137,16 +137,6 @@ struct Framework {
     }
 };
 
-struct Installed {
-    std::weak_ptr<Framework> framework;
-    Runtime* runtime = nullptr;
-};
-
-std::vector<Installed>& InstalledFrameworks() {
-    static std::vector<Installed> list;
-    return list;
-}
-
 // The framework of the current runtime, hooked in on first use. Without a runtime, a
 // framework that is never stepped.
 Framework& Current() {
@@ -155,18 +145,13 @@ Framework& Current() {
         static Framework detached;
         return detached;
     }
-    auto& list = InstalledFrameworks();
-    std::erase_if(list, [](const Installed& i) { return i.framework.expired(); });
-    for (const Installed& i : list) {
-        if (i.runtime == runtime) {
-            if (auto f = i.framework.lock()) return *f;
-        }
-    }
-    auto framework = std::make_shared<Framework>();
-    framework->runtime = runtime;
-    runtime->AddHook(FramePhase::EarlyFrame, [framework] { framework->Step(); });
-    list.push_back({framework, runtime});
-    return *framework;
+    return runtime->Service<Framework>([runtime] {
+        auto framework = std::make_shared<Framework>();
+        framework->runtime = runtime;
+        Framework* raw = framework.get();
+        runtime->AddHook(FramePhase::EarlyFrame, [raw] { raw->Step(); });
+        return framework;
+    });
 }
 
 }  // namespace

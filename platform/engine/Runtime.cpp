@@ -48,6 +48,7 @@ Runtime::~Runtime() {
     g_current = this;
     scenes_->UnloadAll();
     routines_.clear();
+    typedServices_.clear();
     while (!services_.empty()) services_.pop_back();
     g_current = saved == this ? previous_ : saved;
 }

@@ -21,8 +21,10 @@
 // (step 5), before its first OnFrame.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -108,6 +110,19 @@ public:
     // scenes have been unloaded.
     void KeepAlive(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
 
+    // The runtime's one service of type T: made by `make()` (returning std::shared_ptr<T>)
+    // the first time it is asked for, then the same object for the runtime's lifetime.
+    template <class T, class Make>
+    T& Service(Make&& make) {
+        auto it = typedServices_.find(std::type_index(typeid(T)));
+        if (it != typedServices_.end()) return *static_cast<T*>(it->second);
+        std::shared_ptr<T> service = make();
+        T* raw = service.get();
+        typedServices_.emplace(std::type_index(typeid(T)), raw);
+        KeepAlive(std::move(service));
+        return *raw;
+    }
+
     // Loads project settings (layer names, tags) from a JSON file; a missing file is fine.
     void LoadProjectSettings(const std::filesystem::path& file);
 
@@ -168,6 +183,7 @@ private:
     int building_ = 0;
     Runtime* previous_ = nullptr;
     std::vector<std::shared_ptr<void>> services_;
+    std::map<std::type_index, void*> typedServices_;
 };
 
 // Static access to the current runtime's input.

@@ -16,23 +16,16 @@ std::vector<Renderer*>& Enabled() {
     return renderers;
 }
 
-// The visibility pass is hooked into each runtime once, and leaves with the runtime
-// (the hook owns the token; the weak pointers here expire with it).
-struct PassToken {
-    Runtime* runtime = nullptr;
-};
+// The visibility pass is hooked into each runtime once.
+struct VisibilityPass {};
 
 void EnsureVisibilityPass() {
-    static std::vector<std::weak_ptr<PassToken>> installed;
     Runtime* runtime = Runtime::CurrentOrNull();
     if (runtime == nullptr) return;
-    std::erase_if(installed, [](const std::weak_ptr<PassToken>& w) { return w.expired(); });
-    for (auto& w : installed) {
-        if (auto t = w.lock(); t && t->runtime == runtime) return;
-    }
-    auto token = std::make_shared<PassToken>(PassToken{runtime});
-    runtime->AddHook(FramePhase::Render, [token] { Renderer::UpdateVisibility(); });
-    installed.push_back(token);
+    runtime->Service<VisibilityPass>([runtime] {
+        runtime->AddHook(FramePhase::Render, [] { Renderer::UpdateVisibility(); });
+        return std::make_shared<VisibilityPass>();
+    });
 }
 
 }  // namespace

@@ -16,18 +16,20 @@ struct RuntimeTweens {
 }  // namespace
 
 Manager& AttachToRuntime(Engine::Runtime& runtime) {
-    auto owned = std::make_shared<RuntimeTweens>();
-    Manager* manager = &owned->manager;
-    Manager::SetCurrent(manager);
-    runtime.AddHook(Engine::FramePhase::Animation, [manager, &runtime] {
-        manager->Update(runtime.time().deltaTime, runtime.time().unscaledDeltaTime);
-    });
-    runtime.destroying.AddListener([manager](Engine::Object* const& o) {
-        manager->KillContaining(o);
-        if (auto* so = dynamic_cast<Engine::SceneObject*>(o)) manager->KillContaining(&so->transform());
-    });
-    runtime.KeepAlive(owned);
-    return *manager;
+    Manager& manager = runtime.Service<RuntimeTweens>([&runtime] {
+        auto owned = std::make_shared<RuntimeTweens>();
+        Manager* m = &owned->manager;
+        runtime.AddHook(Engine::FramePhase::Animation, [m, &runtime] {
+            m->Update(runtime.time().deltaTime, runtime.time().unscaledDeltaTime);
+        });
+        runtime.destroying.AddListener([m](Engine::Object* const& o) {
+            m->KillContaining(o);
+            if (auto* so = dynamic_cast<Engine::SceneObject*>(o)) m->KillContaining(&so->transform());
+        });
+        return owned;
+    }).manager;
+    Manager::SetCurrent(&manager);
+    return manager;
 }
 
 }  // namespace Tween

@@ -197,3 +197,40 @@ TEST_F(LifecycleTest, PauseAndQuitReachCreatedComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RuntimeServiceTest, MadeOnceAndOutlivesTheScenes) {
+    struct Tally {
+        int* alive;
+        explicit Tally(int* a) : alive(a) { ++*alive; }
+        ~Tally() { --*alive; }
+    };
+    // A component that still reaches the service while its scene is unloaded.
+    struct User : Component {
+        int* seenInDestroy = nullptr;
+        Tally* counter = nullptr;
+        void OnDestroy() override { *seenInDestroy = *counter->alive; }
+    };
+    int alive = 0;
+    int seen = -1;
+    int made = 0;
+    {
+        Runtime runtime(std::make_unique<SteppedClock>(0.1));
+        auto make = [&] {
+            ++made;
+            return std::make_shared<Tally>(&alive);
+        };
+        Tally& first = runtime.Service<Tally>(make);
+        EXPECT_EQ(&runtime.Service<Tally>(make), &first);
+        EXPECT_EQ(made, 1);
+        runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
+        auto* user = SceneObject::Create("U")->AddComponent<User>();
+        user->seenInDestroy = &seen;
+        user->counter = &first;
+    }
+    EXPECT_EQ(seen, 1);   // alive while the scene went
+    EXPECT_EQ(alive, 0);  // gone with the runtime
+}
+
+}  // namespace
