@@ -11,12 +11,12 @@ namespace WebView {
 
 // Raised by `RestoreDatabase` when a backup file exists but cannot be read.
 class DatabaseReadError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 class DatabaseService {
-  public:
+public:
     static constexpr std::string_view FILE_NAME = "db.json";
 
     // The backup file is `basePath` / "db.json".
@@ -36,7 +36,7 @@ class DatabaseService {
 
     const std::filesystem::path& FilePath() const { return filePath; }
 
-  private:
+private:
     const std::filesystem::path filePath;
 };
 

@@ -34,11 +34,12 @@ protected:
     void OnEnable() override {
         SingletonApp<T>::OnEnable();
         auto& scenes = ::Engine::Runtime::Current().scenes();
-        levelLoadedListener_ = scenes.sceneLoaded.AddListener([this, &scenes](::Engine::Scene* const& scene) {
-            for (int i = 0; i < scenes.sceneCount(); ++i) {
-                if (scenes.GetSceneAt(i) == scene) OnLevelLoaded(i);
-            }
-        });
+        levelLoadedListener_ =
+            scenes.sceneLoaded.AddListener([this, &scenes](::Engine::Scene* const& scene) {
+                for (int i = 0; i < scenes.sceneCount(); ++i) {
+                    if (scenes.GetSceneAt(i) == scene) OnLevelLoaded(i);
+                }
+            });
     }
     void OnDisable() override {
         ::Engine::Runtime::Current().scenes().sceneLoaded.RemoveListener(levelLoadedListener_);

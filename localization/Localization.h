@@ -8,14 +8,14 @@
 // The German/English text table behind every user-facing text. Texts are stored as keys
 // ("morvel_...") and looked up when they are displayed. Main thread only.
 class Localization {
-  public:
+public:
     Localization() = delete;
 
     // The text of `key` in the current language, or "" when the key is not in the table (no
     // fall-back to the other language). The reference stays valid for the whole run.
     static const std::string& GetText(std::string_view key);
 
-  private:
+private:
     // Keys view the fixed table, so a lookup by std::string_view needs no allocation.
     using TranslationMap = std::unordered_map<std::string_view, std::string>;
 
@@ -23,12 +23,12 @@ class Localization {
     static inline std::unique_ptr<TranslationMap> _translationsDe;
     static inline std::unique_ptr<TranslationMap> _translationsEn;
 
-  public:
+public:
     // The language of all lookups that follow: German when true, English otherwise. Setting it
     // does not change texts already shown.
     static inline bool IsGerman = true;
 
-  private:
+private:
     // Builds both maps from the table; runs once, on the first lookup.
     static void InitTranslations();
 };

@@ -10,8 +10,12 @@ void LifecycleLogger::Say(const char* step) {
                                      Engine::Time::FrameCount(), Engine::Time::TimeSinceStart()));
 }
 
-void LifecycleLogger::OnCreate() { Say("OnCreate"); }
-void LifecycleLogger::OnEnable() { Say("OnEnable"); }
+void LifecycleLogger::OnCreate() {
+    Say("OnCreate");
+}
+void LifecycleLogger::OnEnable() {
+    Say("OnEnable");
+}
 void LifecycleLogger::OnFirstFrame() {
     Say("OnFirstFrame");
     StartRoutine(Wave());
@@ -22,9 +26,15 @@ void LifecycleLogger::OnFrame() {
 void LifecycleLogger::OnAfterFrame() {
     if (frames_ <= loggedFrames) Say("OnAfterFrame");
 }
-void LifecycleLogger::OnDisable() { Say("OnDisable"); }
-void LifecycleLogger::OnApplicationQuit() { Say("OnApplicationQuit"); }
-void LifecycleLogger::OnDestroy() { Say("OnDestroy"); }
+void LifecycleLogger::OnDisable() {
+    Say("OnDisable");
+}
+void LifecycleLogger::OnApplicationQuit() {
+    Say("OnApplicationQuit");
+}
+void LifecycleLogger::OnDestroy() {
+    Say("OnDestroy");
+}
 
 Engine::Routine LifecycleLogger::Wave() {
     Say("routine: first step");

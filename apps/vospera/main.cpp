@@ -27,7 +27,6 @@
 #include "apps/vospera/HeadlessPage.h"
 #include "apps/vospera/PageScript.h"
 #include "apps/vospera/Registration.h"
-#include "platform/tween/EngineTweens.h"
 #include "apps/vospera/window_mode.h"
 #include "bridge/VosperaWebView.h"
 #include "bridge/WebViewComponent.h"
@@ -37,6 +36,7 @@
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/EngineTweens.h"
 
 #ifndef VOSPERA_SCENE_DIR
 #define VOSPERA_SCENE_DIR "scenes"
@@ -49,7 +49,9 @@ namespace {
 
 std::atomic<bool> g_stopRequested{false};
 
-extern "C" void OnStopSignal(int /*signal*/) { g_stopRequested = true; }
+extern "C" void OnStopSignal(int /*signal*/) {
+    g_stopRequested = true;
+}
 
 struct Options {
     bool headless = false;
@@ -68,7 +70,7 @@ struct Options {
 // Posts the page script's messages once their time has come and the page exists (a page
 // can send only once it is loaded).
 class PageScriptPlayer {
-  public:
+public:
     explicit PageScriptPlayer(VosperaApp::PageScript script) : script_(std::move(script)) {}
 
     void Frame() {
@@ -83,7 +85,7 @@ class PageScriptPlayer {
         }
     }
 
-  private:
+private:
     VosperaApp::PageScript script_;
     std::size_t next_ = 0;
 };

@@ -26,8 +26,8 @@ class FormatArg {
 public:
     FormatArg(bool v) : kind_(Kind::Bool), i_(v ? 1 : 0) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T v) : kind_(std::is_signed_v<T> ? Kind::Int : Kind::UInt), i_(static_cast<long long>(v)) {}
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T v)
+        : kind_(std::is_signed_v<T> ? Kind::Int : Kind::UInt), i_(static_cast<long long>(v)) {}
     FormatArg(char c) : kind_(Kind::Text), s_(1, c) {}
     FormatArg(float v) : kind_(Kind::Float), d_(v) {}
     FormatArg(double v) : kind_(Kind::Double), d_(v) {}
@@ -35,7 +35,9 @@ public:
     FormatArg(std::string_view v) : kind_(Kind::Text), s_(v) {}
     FormatArg(const std::string& v) : kind_(Kind::Text), s_(v) {}
     template <class T>
-        requires requires(const T& t) { { t.ToString() } -> std::convertible_to<std::string>; }
+    requires requires(const T& t) {
+        { t.ToString() } -> std::convertible_to<std::string>;
+    }
     FormatArg(const T& v) : kind_(Kind::Text), s_(v.ToString()) {}
 
     // Text of the argument for a format specifier such as "" or "F1".
@@ -57,7 +59,7 @@ std::string Format(std::string_view format, const Args&... args) {
 }
 
 // Invariant-culture number text, as used by the formatter.
-std::string ToInvariantString(float v);           // shortest round-trip
+std::string ToInvariantString(float v);  // shortest round-trip
 std::string ToInvariantString(double v);
 std::string ToFixed(double v, int decimals);
 }  // namespace Engine

@@ -47,9 +47,9 @@ private:
 class CaptureLogHandler final : public LogHandler {
 public:
     void Write(const LogEntry& entry) override { entries.push_back(entry); }
-    bool Contains(std::string_view text) const;                    // any entry's text contains it
+    bool Contains(std::string_view text) const;  // any entry's text contains it
     bool Contains(LogLevel level, std::string_view text) const;
-    std::size_t Count(std::string_view text) const;               // entries whose text contains it
+    std::size_t Count(std::string_view text) const;  // entries whose text contains it
     std::vector<LogEntry> entries;
 };
 

@@ -8,7 +8,9 @@ namespace Engine {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
 const std::string& Component::objectName() const {
     static const std::string none;
@@ -36,8 +38,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Runtime::Current().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+void Component::StopRoutine(RoutineHandle& handle) {
+    handle.Stop();
+}
 
-void Component::StopAllRoutines() { Runtime::Current().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() {
+    Runtime::Current().StopRoutinesOf(*this);
+}
 
 }  // namespace Engine

@@ -43,10 +43,14 @@ public:
     void StopAllRoutines();
 
     // Shortcuts to the owner's lookups (defined in SceneObject.h).
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     // Name of the owning scene object.
     const std::string& objectName() const;
@@ -70,8 +74,8 @@ private:
     friend class RoutineHandle;
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;     // OnCreate ran
-    bool started_ = false;     // OnFirstFrame ran
+    bool created_ = false;  // OnCreate ran
+    bool started_ = false;  // OnFirstFrame ran
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
     int executionOrder_ = 0;

@@ -61,7 +61,11 @@ inline SceneObject* FindWithTag(std::string_view tag) {
 }
 
 // Layer helpers on the current runtime's layer table.
-inline int NameToLayer(std::string_view name) { return Runtime::Current().layers().NameToLayer(name); }
-inline const std::string& LayerToName(int layer) { return Runtime::Current().layers().LayerToName(layer); }
+inline int NameToLayer(std::string_view name) {
+    return Runtime::Current().layers().NameToLayer(name);
+}
+inline const std::string& LayerToName(int layer) {
+    return Runtime::Current().layers().LayerToName(layer);
+}
 
 }  // namespace Engine

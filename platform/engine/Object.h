@@ -48,10 +48,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {
-        Reset(other.get());
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) { Reset(other.get()); }
 
     T* get() const {
         if (raw_ == nullptr || weak_.expired()) return nullptr;
@@ -84,6 +81,8 @@ private:
 };
 
 // True when the pointer is none or the object has been destroyed.
-inline bool IsNone(const Object* o) { return o == nullptr || o->IsDestroyed(); }
+inline bool IsNone(const Object* o) {
+    return o == nullptr || o->IsDestroyed();
+}
 
 }  // namespace Engine

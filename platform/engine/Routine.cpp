@@ -5,7 +5,9 @@
 namespace Engine {
 
 namespace {
-RoutineTask& TaskOf(Routine::Handle h) { return *h.promise().task; }
+RoutineTask& TaskOf(Routine::Handle h) {
+    return *h.promise().task;
+}
 
 void BeginWait(Routine::Handle h, RoutineTask::Wait wait) {
     RoutineTask& t = TaskOf(h);
@@ -47,7 +49,9 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     return std::noop_coroutine();
 }
 
-void WaitFrame::await_suspend(Routine::Handle h) const noexcept { BeginWait(h, RoutineTask::Wait::Frame); }
+void WaitFrame::await_suspend(Routine::Handle h) const noexcept {
+    BeginWait(h, RoutineTask::Wait::Frame);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     BeginWait(h, RoutineTask::Wait::Seconds);
@@ -77,7 +81,9 @@ void WaitEndOfFrame::await_suspend(Routine::Handle h) const noexcept {
     TaskOf(h).until = static_cast<double>(r.frameCount() + (thisFrame ? 0 : 1));
 }
 
-bool WaitAsync::await_ready() const noexcept { return !operation || operation->isDone(); }
+bool WaitAsync::await_ready() const noexcept {
+    return !operation || operation->isDone();
+}
 
 void WaitAsync::await_suspend(Routine::Handle h) const noexcept {
     BeginWait(h, RoutineTask::Wait::Async);

@@ -14,11 +14,11 @@
 // continues when it ends. Deactivating the owner's object, destroying the owner
 // or stopping the handle ends the routine (its frame is destroyed).
 #include <coroutine>
-#include <utility>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace Engine {
 

@@ -57,18 +57,19 @@ Runtime& Runtime::Current() {
     if (!g_current) throw std::logic_error("no engine runtime exists");
     return *g_current;
 }
-Runtime* Runtime::CurrentOrNull() { return g_current; }
+Runtime* Runtime::CurrentOrNull() {
+    return g_current;
+}
 
 // ---- components ----------------------------------------------------------------------
 
 void Runtime::RegisterComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
     c.executionOrder_ = types_.ExecutionOrderOf(c);
-    auto it = std::upper_bound(components_.begin(), components_.end(), &c,
-                               [](const Component* a, const Component* b) {
-                                   return SortsBefore(a->executionOrder_, a->sequence_,
-                                                      b->executionOrder_, b->sequence_);
-                               });
+    auto it = std::upper_bound(
+        components_.begin(), components_.end(), &c, [](const Component* a, const Component* b) {
+            return SortsBefore(a->executionOrder_, a->sequence_, b->executionOrder_, b->sequence_);
+        });
     components_.insert(it, &c);
 }
 
@@ -163,8 +164,9 @@ void Runtime::DestroyNow(SceneObject& o) {
     o.transform().SetParent(nullptr, false);
     if (Scene* s = o.scene_) {
         std::erase(s->roots_, &o.transform());
-        auto keep = std::find_if(s->objects_.begin(), s->objects_.end(),
-                                 [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &o; });
+        auto keep =
+            std::find_if(s->objects_.begin(), s->objects_.end(),
+                         [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &o; });
         if (keep != s->objects_.end()) {
             std::shared_ptr<SceneObject> hold = std::move(*keep);
             s->objects_.erase(keep);
@@ -188,8 +190,9 @@ void Runtime::FlushDestroys() {
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 DestroyComponentNow(*c);
                 if (SceneObject* owner = c->sceneObject()) {
-                    std::erase_if(owner->components_,
-                                  [&](const std::shared_ptr<Component>& p) { return p.get() == c; });
+                    std::erase_if(owner->components_, [&](const std::shared_ptr<Component>& p) {
+                        return p.get() == c;
+                    });
                 }
             }
         }
@@ -245,11 +248,13 @@ void Runtime::Resume(RoutineTask& task) {
     }
     if (done || task.stopRequested) {
         task.finished = true;
-        // Keeps the task alive while it leaves its owner's list (the caller may hold it only there).
+        // Keeps the task alive while it leaves its owner's list (the caller may hold it only
+        // there).
         std::shared_ptr<RoutineTask> self;
         if (Component* owner = task.owner) {
-            auto it = std::find_if(owner->routines_.begin(), owner->routines_.end(),
-                                   [&](const std::shared_ptr<RoutineTask>& t) { return t.get() == &task; });
+            auto it = std::find_if(
+                owner->routines_.begin(), owner->routines_.end(),
+                [&](const std::shared_ptr<RoutineTask>& t) { return t.get() == &task; });
             if (it != owner->routines_.end()) {
                 self = *it;
                 owner->routines_.erase(it);
@@ -284,16 +289,30 @@ void Runtime::ResumeRoutines(bool endOfFrame) {
         using W = RoutineTask::Wait;
         try {
             if (endOfFrame) {
-                ready = task->wait == W::EndOfFrame && frame >= static_cast<std::uint64_t>(task->until);
+                ready =
+                    task->wait == W::EndOfFrame && frame >= static_cast<std::uint64_t>(task->until);
             } else if (task->wait != W::EndOfFrame && frame > task->startFrame) {
                 switch (task->wait) {
-                    case W::Frame: ready = true; break;
-                    case W::Seconds: ready = time_.time >= task->until; break;
-                    case W::RealSeconds: ready = time_.realtimeSinceStartup >= task->until; break;
-                    case W::Until: ready = task->condition(); break;
-                    case W::While: ready = !task->condition(); break;
-                    case W::Async: ready = !task->operation || task->operation->isDone(); break;
-                    default: break;
+                    case W::Frame:
+                        ready = true;
+                        break;
+                    case W::Seconds:
+                        ready = time_.time >= task->until;
+                        break;
+                    case W::RealSeconds:
+                        ready = time_.realtimeSinceStartup >= task->until;
+                        break;
+                    case W::Until:
+                        ready = task->condition();
+                        break;
+                    case W::While:
+                        ready = !task->condition();
+                        break;
+                    case W::Async:
+                        ready = !task->operation || task->operation->isDone();
+                        break;
+                    default:
+                        break;
                 }
             }
         } catch (const std::exception& e) {
@@ -511,8 +530,12 @@ void Runtime::LoadProjectSettings(const std::filesystem::path& file) {
 }
 
 namespace Input {
-InputState& State() { return Runtime::Current().input(); }
-bool GetBackKeyDown() { return State().GetBackKeyDown(); }
+InputState& State() {
+    return Runtime::Current().input();
+}
+bool GetBackKeyDown() {
+    return State().GetBackKeyDown();
+}
 }  // namespace Input
 
 }  // namespace Engine

@@ -49,7 +49,7 @@ struct RoutineTask {
     double until = 0.0;
     std::function<bool()> condition;
     std::shared_ptr<AsyncOperation> operation;
-    bool running = false;        // inside a resume
+    bool running = false;  // inside a resume
     bool stopRequested = false;
     bool finished = false;
 };

@@ -18,7 +18,9 @@ std::vector<SceneObject*> Scene::GetRootObjects() const {
 SceneManager::SceneManager(Runtime& runtime) : runtime_(runtime) {}
 SceneManager::~SceneManager() = default;
 
-void SceneManager::SetSceneFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+void SceneManager::SetSceneFolder(std::filesystem::path folder) {
+    folder_ = std::move(folder);
+}
 
 bool SceneManager::SceneExists(std::string_view name) const {
     if (name.empty() || name.find('/') != std::string_view::npos ||
@@ -51,7 +53,9 @@ Scene& SceneManager::persistentScene() {
 
 Scene* SceneManager::LoadNow(std::string_view name, std::string* error) {
     if (!SceneExists(name)) {
-        if (error) *error = "Scene '" + std::string(name) + "' is not known (no file in " + folder_.string() + ")";
+        if (error)
+            *error = "Scene '" + std::string(name) + "' is not known (no file in " +
+                     folder_.string() + ")";
         return nullptr;
     }
     std::filesystem::path file = folder_ / (std::string(name) + ".json");
@@ -109,7 +113,8 @@ Scene* SceneManager::LoadScene(std::string_view name) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     if (!SceneExists(name)) {
-        Log::Error("Scene '" + std::string(name) + "' is not known (no file in " + folder_.string() + ")");
+        Log::Error("Scene '" + std::string(name) + "' is not known (no file in " +
+                   folder_.string() + ")");
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
@@ -142,7 +147,8 @@ void SceneManager::ProcessOperations() {
     if (pending_.empty()) return;
     std::vector<Pending> now;
     std::vector<Pending> later;
-    for (auto& p : pending_) (p.requestedFrame < runtime_.frameCount() ? now : later).push_back(std::move(p));
+    for (auto& p : pending_)
+        (p.requestedFrame < runtime_.frameCount() ? now : later).push_back(std::move(p));
     pending_ = std::move(later);
     for (auto& p : now) {
         if (p.load) {
@@ -206,7 +212,9 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     return false;
 }
 
-int SceneManager::sceneCount() const { return static_cast<int>(scenes_.size()); }
+int SceneManager::sceneCount() const {
+    return static_cast<int>(scenes_.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) const {
     if (index < 0 || index >= sceneCount()) return nullptr;

@@ -123,8 +123,8 @@ private:
 
     class Runtime& runtime_;
     std::filesystem::path folder_ = "scenes";
-    std::vector<std::unique_ptr<Scene>> scenes_;    // loaded and unloading, load order
-    std::vector<std::unique_ptr<Scene>> retired_;   // unloaded; kept so old pointers stay valid
+    std::vector<std::unique_ptr<Scene>> scenes_;   // loaded and unloading, load order
+    std::vector<std::unique_ptr<Scene>> retired_;  // unloaded; kept so old pointers stay valid
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
     std::vector<Pending> pending_;

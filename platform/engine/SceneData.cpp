@@ -81,9 +81,12 @@ Component* LoadContext::ResolveComponent(std::string_view path,
     Component* found = nullptr;
     if (!type.empty()) {
         const ComponentType* t = types_.Find(type);
-        if (!t) Fail("unknown component type '" + std::string(type) + "' in '" + std::string(path) + "'");
+        if (!t)
+            Fail("unknown component type '" + std::string(type) + "' in '" + std::string(path) +
+                 "'");
         for (auto& c : o->Components()) {
-            for (const ComponentType* k = types_.Find(std::type_index(typeid(*c))); k; k = k->base) {
+            for (const ComponentType* k = types_.Find(std::type_index(typeid(*c))); k;
+                 k = k->base) {
                 if (k == t) {
                     found = c.get();
                     break;
@@ -116,7 +119,8 @@ const std::string& Template::name() const {
 
 namespace {
 std::vector<float> Floats(const Json& j, std::size_t n, LoadContext& ctx, const char* what) {
-    if (!j.is_array() || j.size() != n) ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
+    if (!j.is_array() || j.size() != n)
+        ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
     std::vector<float> out;
     for (auto& v : j) {
         if (!v.is_number()) ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
@@ -145,9 +149,10 @@ void FieldCodec<Vector4>::Read(const Json& j, Vector4& out, LoadContext& ctx) {
 void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& out, LoadContext& ctx) {
     if (j.is_object()) {
         for (const char* k : {"x", "y", "z", "w"})
-            if (!j.contains(k) || !j[k].is_number()) ctx.Fail("expected {x, y, z, w}, got " + j.dump());
-        out = Math::Normalize(Quaternion(j["w"].get<float>(), j["x"].get<float>(), j["y"].get<float>(),
-                                         j["z"].get<float>()));
+            if (!j.contains(k) || !j[k].is_number())
+                ctx.Fail("expected {x, y, z, w}, got " + j.dump());
+        out = Math::Normalize(Quaternion(j["w"].get<float>(), j["x"].get<float>(),
+                                         j["y"].get<float>(), j["z"].get<float>()));
         return;
     }
     auto f = Floats(j, 3, ctx, "Euler angles [x, y, z]");
@@ -156,7 +161,8 @@ void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& out, LoadContext& c
 void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail("expected \"#RRGGBB[AA]\", got " + s);
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ctx.Fail("expected \"#RRGGBB[AA]\", got " + s);
         auto byte = [&](std::size_t i) {
             std::size_t used = 0;
             int v = 0;
@@ -184,7 +190,8 @@ void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, LoadContext& ctx
         out.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
         return;
     }
-    if (!j.is_array()) ctx.Fail("expected a layer mask (number or list of layer names), got " + j.dump());
+    if (!j.is_array())
+        ctx.Fail("expected a layer mask (number or list of layer names), got " + j.dump());
     out.value = 0;
     Layers& layers = Runtime::Current().layers();
     for (auto& n : j) {
@@ -243,17 +250,19 @@ const MethodDecl& FindListenerMethod(LoadContext& ctx, Component& target, std::s
     if (!t) ctx.Fail("listener target has an unregistered type");
     auto it = t->methods.find(method);
     if (it == t->methods.end()) ctx.Fail(t->name + " has no method '" + std::string(method) + "'");
-    bool fits = it->second.argType == argType || (orNoArgument && it->second.argType == typeid(void));
+    bool fits =
+        it->second.argType == argType || (orNoArgument && it->second.argType == typeid(void));
     if (!fits) ctx.Fail(t->name + "." + std::string(method) + " takes another argument type");
     return it->second;
 }
 
-void ReadListeners(const Json& j, LoadContext& ctx,
-                   std::function<void(LoadContext&, Component& target, const std::string& method)> add) {
+void ReadListeners(
+    const Json& j, LoadContext& ctx,
+    std::function<void(LoadContext&, Component& target, const std::string& method)> add) {
     if (!j.is_array()) ctx.Fail("expected a list of listeners, got " + j.dump());
     for (const Json& l : j) {
-        if (!l.is_object() || !l.contains("target") || !l.contains("method") || !l["target"].is_string() ||
-            !l["method"].is_string())
+        if (!l.is_object() || !l.contains("target") || !l.contains("method") ||
+            !l["target"].is_string() || !l["method"].is_string())
             ctx.Fail("a listener needs \"target\" and \"method\": " + l.dump());
         std::string path = l["target"].get<std::string>();
         std::string method = l["method"].get<std::string>();
@@ -337,12 +346,14 @@ void ApplyPose(const Json& j, SceneObject& o, LoadContext& ctx) {
 }
 
 const std::initializer_list<std::string_view> kObjectKeys = {
-    "name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children", "template"};
+    "name",     "active", "tag",        "layer",    "position",
+    "rotation", "scale",  "components", "children", "template"};
 }  // namespace
 
-SceneObject* SceneLoader::BuildObject(Scene& scene, const Json& j, Transform* parent, LoadContext& ctx,
-                                      std::vector<Component*>& created) {
-    if (!j.is_object()) ctx.Fail("an object entry must be a JSON object, got " + j.dump().substr(0, 80));
+SceneObject* SceneLoader::BuildObject(Scene& scene, const Json& j, Transform* parent,
+                                      LoadContext& ctx, std::vector<Component*>& created) {
+    if (!j.is_object())
+        ctx.Fail("an object entry must be a JSON object, got " + j.dump().substr(0, 80));
     std::string name = j.value("name", std::string());
     if (j.contains("name") && !j["name"].is_string()) ctx.Fail("\"name\" must be a text");
     for (auto& [key, value] : j.items()) {
@@ -398,26 +409,30 @@ SceneObject* SceneLoader::BuildObject(Scene& scene, const Json& j, Transform* pa
             std::string typeName = cj["type"].get<std::string>();
             const ComponentType* type = types_.Find(typeName);
             if (!type) ctx.Fail("unknown component type '" + typeName + "'");
-            if (!type->make) ctx.Fail("component type '" + typeName + "' cannot be created (abstract)");
+            if (!type->make)
+                ctx.Fail("component type '" + typeName + "' cannot be created (abstract)");
             std::shared_ptr<Component> c = type->make();
             Component* raw = o->AddComponentInstance(c, false);
             if (cj.contains("enabled")) {
                 if (!cj["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
                 raw->SetEnabled(cj["enabled"].get<bool>());
             }
-            ReadDeclaredFields(type->fields, static_cast<void*>(raw), cj, ctx, typeName, {"type", "enabled"});
+            ReadDeclaredFields(type->fields, static_cast<void*>(raw), cj, ctx, typeName,
+                               {"type", "enabled"});
             created.push_back(raw);
         }
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (const Json& child : j["children"]) BuildObject(scene, child, &o->transform(), ctx, created);
+        for (const Json& child : j["children"])
+            BuildObject(scene, child, &o->transform(), ctx, created);
     }
     ctx.pathStack.pop_back();
     return o;
 }
 
-std::vector<Component*> SceneLoader::Build(Scene& scene, const Json& document, const std::string& file) {
+std::vector<Component*> SceneLoader::Build(Scene& scene, const Json& document,
+                                           const std::string& file) {
     LoadContext ctx(types_, file);
     if (!document.is_object()) ctx.Fail("a scene file must hold a JSON object");
     for (auto& [key, value] : document.items()) {
@@ -426,7 +441,8 @@ std::vector<Component*> SceneLoader::Build(Scene& scene, const Json& document, c
     }
     auto templates = std::make_shared<TemplateMap>();
     if (document.contains("templates")) {
-        if (!document["templates"].is_object()) ctx.Fail("\"templates\" must be an object of named templates");
+        if (!document["templates"].is_object())
+            ctx.Fail("\"templates\" must be an object of named templates");
         for (auto& [name, value] : document["templates"].items()) {
             auto t = std::make_shared<TemplateData>();
             t->name = name;
@@ -479,7 +495,8 @@ SceneObject* Instantiate(const Template& t, Transform* parent) {
         } catch (const SceneDataError& e) {
             // Take back what was built so far (newest first, so children go before parents).
             std::vector<SceneObject*> built;
-            for (std::size_t i = before; i < scene->objects().size(); ++i) built.push_back(scene->objects()[i].get());
+            for (std::size_t i = before; i < scene->objects().size(); ++i)
+                built.push_back(scene->objects()[i].get());
             for (auto it = built.rbegin(); it != built.rend(); ++it) r.DestroyNow(**it);
             Log::Error(std::string("Template could not be instantiated: ") + e.what());
             return nullptr;

@@ -125,8 +125,9 @@ public:
 
     // Resolution of references, run after every object of the load exists.
     void Defer(std::function<void(LoadContext&)> fixup);
-    SceneObject* ResolveObject(std::string_view path) const;            // none for an empty path
-    Component* ResolveComponent(std::string_view path, const std::function<Component*(SceneObject&)>& pick,
+    SceneObject* ResolveObject(std::string_view path) const;  // none for an empty path
+    Component* ResolveComponent(std::string_view path,
+                                const std::function<Component*(SceneObject&)>& pick,
                                 std::string_view typeName) const;
     Template FindTemplate(std::string_view name) const;
 
@@ -134,7 +135,8 @@ public:
     struct Scope {
         Scene* scene = nullptr;
         SceneObject* templateRoot = nullptr;
-        const std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>* templates = nullptr;
+        const std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>* templates =
+            nullptr;
     };
     Scope scope;
     std::vector<std::string> pathStack;
@@ -165,35 +167,36 @@ struct MethodDecl {
 template <class C>
 class FieldSet {
 public:
-    FieldSet(std::vector<FieldDecl>& fields, std::map<std::string, MethodDecl, std::less<>>* methods)
+    FieldSet(std::vector<FieldDecl>& fields,
+             std::map<std::string, MethodDecl, std::less<>>* methods)
         : fields_(fields), methods_(methods) {}
 
     template <class F>
-    FieldSet& Field(std::string name, F C::* member) {
+    FieldSet& Field(std::string name, F C::*member) {
         fields_.push_back({std::move(name), [member](void* owner, const Json& j, LoadContext& ctx) {
                                FieldCodec<F>::Read(j, Self(owner)->*member, ctx);
                            }});
         return *this;
     }
     template <class F>
-    FieldSet& operator()(std::string name, F C::* member) {
+    FieldSet& operator()(std::string name, F C::*member) {
         return Field(std::move(name), member);
     }
 
     FieldSet& Method(std::string name, void (C::*m)()) {
         if (methods_)
-            (*methods_)[std::move(name)] = {typeid(void), [m](Component& c, const void*) {
-                                               (static_cast<C&>(c).*m)();
-                                           }};
+            (*methods_)[std::move(name)] = {
+                typeid(void), [m](Component& c, const void*) { (static_cast<C&>(c).*m)(); }};
         return *this;
     }
     template <class A>
     FieldSet& Method(std::string name, void (C::*m)(A)) {
         using Arg = std::remove_cvref_t<A>;
         if (methods_)
-            (*methods_)[std::move(name)] = {typeid(Arg), [m](Component& c, const void* arg) {
-                                               (static_cast<C&>(c).*m)(*static_cast<const Arg*>(arg));
-                                           }};
+            (*methods_)[std::move(name)] = {
+                typeid(Arg), [m](Component& c, const void* arg) {
+                    (static_cast<C&>(c).*m)(*static_cast<const Arg*>(arg));
+                }};
         return *this;
     }
 
@@ -211,7 +214,9 @@ private:
 };
 
 template <class C>
-concept DeclaresFields = requires(FieldSet<C>& f) { C::DeclareFields(f); };
+concept DeclaresFields = requires(FieldSet<C>& f) {
+    C::DeclareFields(f);
+};
 
 // Reads a JSON object into any struct that declares its fields.
 void ReadDeclaredFields(const std::vector<FieldDecl>& fields, void* owner, const Json& j,
@@ -230,8 +235,7 @@ const std::vector<FieldDecl>& StructFields() {
 }
 
 template <class T>
-    requires(std::is_arithmetic_v<T>)
-struct FieldCodec<T> {
+requires(std::is_arithmetic_v<T>) struct FieldCodec<T> {
     static void Read(const Json& j, T& out, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
             if (!j.is_boolean()) ctx.Fail("expected true or false, got " + j.dump());
@@ -247,8 +251,7 @@ struct FieldCodec<T> {
 };
 
 template <class E>
-    requires(std::is_enum_v<E>)
-struct FieldCodec<E> {
+requires(std::is_enum_v<E>) struct FieldCodec<E> {
     static void Read(const Json& j, E& out, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.Fail("expected an enumeration value, got " + j.dump());
         out = static_cast<E>(j.get<std::underlying_type_t<E>>());
@@ -331,8 +334,7 @@ struct FieldCodec<TransformRef> {
 };
 
 template <class T>
-    requires DeclaresFields<T> && (!std::is_base_of_v<Component, T>)
-struct FieldCodec<T> {
+requires DeclaresFields<T> &&(!std::is_base_of_v<Component, T>)struct FieldCodec<T> {
     static void Read(const Json& j, T& out, LoadContext& ctx) {
         if (!j.is_object()) ctx.Fail("expected an object, got " + j.dump());
         ReadDeclaredFields(StructFields<T>(), &out, j, ctx, typeid(T).name());
@@ -345,17 +347,20 @@ const MethodDecl& FindListenerMethod(LoadContext& ctx, Component& target, std::s
                                      std::type_index argType, bool orNoArgument = false);
 
 // Reads the listener list of an event field; `add` attaches one resolved listener.
-void ReadListeners(const Json& j, LoadContext& ctx,
-                   std::function<void(LoadContext&, Component& target, const std::string& method)> add);
+void ReadListeners(
+    const Json& j, LoadContext& ctx,
+    std::function<void(LoadContext&, Component& target, const std::string& method)> add);
 
 template <>
 struct FieldCodec<Event<>> {
     static void Read(const Json& j, Event<>& out, LoadContext& ctx) {
         Event<>* event = &out;
-        ReadListeners(j, ctx, [event](LoadContext& c, Component& target, const std::string& method) {
-            auto call = FindListenerMethod(c, target, method, typeid(void)).call;
-            event->AddPersistentListener(&target, method, [call](Component& t) { call(t, nullptr); });
-        });
+        ReadListeners(j, ctx,
+                      [event](LoadContext& c, Component& target, const std::string& method) {
+                          auto call = FindListenerMethod(c, target, method, typeid(void)).call;
+                          event->AddPersistentListener(&target, method,
+                                                       [call](Component& t) { call(t, nullptr); });
+                      });
     }
 };
 
@@ -364,14 +369,16 @@ template <class A>
 struct FieldCodec<Event<A>> {
     static void Read(const Json& j, Event<A>& out, LoadContext& ctx) {
         Event<A>* event = &out;
-        ReadListeners(j, ctx, [event](LoadContext& c, Component& target, const std::string& method) {
-            const MethodDecl& m = FindListenerMethod(c, target, method, typeid(A), true);
-            auto call = m.call;
-            bool takesArg = m.argType != typeid(void);
-            event->AddPersistentListener(&target, method, [call, takesArg](Component& t, const A& a) {
-                call(t, takesArg ? &a : nullptr);
+        ReadListeners(
+            j, ctx, [event](LoadContext& c, Component& target, const std::string& method) {
+                const MethodDecl& m = FindListenerMethod(c, target, method, typeid(A), true);
+                auto call = m.call;
+                bool takesArg = m.argType != typeid(void);
+                event->AddPersistentListener(&target, method,
+                                             [call, takesArg](Component& t, const A& a) {
+                                                 call(t, takesArg ? &a : nullptr);
+                                             });
             });
-        });
     }
 };
 
@@ -436,7 +443,8 @@ struct TemplateData {
     std::string file;
     Json object;
     // The scene file's other templates (owned by the scene that was loaded from it).
-    std::weak_ptr<const std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>> siblings;
+    std::weak_ptr<const std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>>
+        siblings;
 };
 
 class SceneLoader {

@@ -8,8 +8,7 @@
 
 namespace Engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name)
-    : transform_(this, this), scene_(&scene) {
+SceneObject::SceneObject(Scene& scene, std::string name) : transform_(this, this), scene_(&scene) {
     SetName(std::move(name));
 }
 
@@ -95,8 +94,9 @@ void SceneObject::OnParentChanged(Transform& transform, Transform* oldParent) {
         Scene* from = scene_;
         VisitHierarchy(true, [&](const SceneObject& so) {
             auto& self = const_cast<SceneObject&>(so);
-            auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
-                                   [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &self; });
+            auto it = std::find_if(
+                from->objects_.begin(), from->objects_.end(),
+                [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &self; });
             if (it != from->objects_.end()) {
                 target->objects_.push_back(std::move(*it));
                 from->objects_.erase(it);
@@ -121,8 +121,9 @@ void SceneObject::MarkSurvivesSceneLoads() {
     target.roots_.push_back(&transform_);
     VisitHierarchy(true, [&](const SceneObject& so) {
         auto& self = const_cast<SceneObject&>(so);
-        auto it = std::find_if(from->objects_.begin(), from->objects_.end(),
-                               [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &self; });
+        auto it =
+            std::find_if(from->objects_.begin(), from->objects_.end(),
+                         [&](const std::shared_ptr<SceneObject>& p) { return p.get() == &self; });
         if (it != from->objects_.end()) {
             target.objects_.push_back(std::move(*it));
             from->objects_.erase(it);

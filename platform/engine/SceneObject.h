@@ -53,14 +53,16 @@ public:
     // Adds an already constructed component (the scene loader uses this with create = false).
     Component* AddComponentInstance(std::shared_ptr<Component> component, bool create = true);
 
-    template <class T> T* GetComponent() const {
+    template <class T>
+    T* GetComponent() const {
         for (auto& c : components_) {
             if (c->IsDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         }
         return nullptr;
     }
-    template <class T> std::vector<T*> GetComponents() const {
+    template <class T>
+    std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
             if (c->IsDestroyed()) continue;
@@ -69,7 +71,8 @@ public:
         return out;
     }
     // Self first, then the children depth first in sibling order.
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         VisitHierarchy(includeInactive, [&](const SceneObject& o) {
             found = o.GetComponent<T>();
@@ -77,7 +80,8 @@ public:
         });
         return found;
     }
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitHierarchy(includeInactive, [&](const SceneObject& o) {
             for (T* t : o.GetComponents<T>()) out.push_back(t);
@@ -86,7 +90,8 @@ public:
         return out;
     }
     // Self first, then each parent up to the root.
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
         for (const Transform* t = &transform_; t; t = t->Parent()) {
             const SceneObject* o = t->sceneObject();
             if (!includeInactive && !o->activeInHierarchy()) continue;
@@ -100,7 +105,8 @@ public:
     // Keeps the object (it must be a root) alive across scene loads and unloads.
     void MarkSurvivesSceneLoads();
 
-    // Calls visit(object) for this object and its descendants depth first; stops when it returns false.
+    // Calls visit(object) for this object and its descendants depth first; stops when it returns
+    // false.
     template <class F>
     bool VisitHierarchy(bool includeInactive, F&& visit) const {
         if (!includeInactive && !activeInHierarchy_) return true;
@@ -134,14 +140,20 @@ private:
 // object destroys its children and components. Safe on none and on repeats.
 void Destroy(Object* object);
 
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
     return owner_->GetComponentInParent<T>(includeInactive);
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return owner_->GetComponentsInChildren<T>(includeInactive);
 }
 

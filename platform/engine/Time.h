@@ -47,17 +47,17 @@ private:
 };
 
 struct TimeState {
-    float deltaTime = 0.0f;           // scaled, seconds of the last frame
-    float unscaledDeltaTime = 0.0f;   // real
+    float deltaTime = 0.0f;          // scaled, seconds of the last frame
+    float unscaledDeltaTime = 0.0f;  // real
     float timeScale = 1.0f;
-    double time = 0.0;                // scaled time since start-up
+    double time = 0.0;  // scaled time since start-up
     double unscaledTime = 0.0;
     double realtimeSinceStartup = 0.0;
-    std::uint64_t frameCount = 0;     // frames begun, the current one included
+    std::uint64_t frameCount = 0;          // frames begun, the current one included
     float maximumDeltaTime = 1.0f / 3.0f;  // longer real frames are clamped (scaled time only)
-    float fixedDeltaTime = 0.02f;     // physics step
-    int targetFrameRate = 60;         // <= 0: unpaced
-    int vSyncCount = 0;               // > 0: paced at 60 / vSyncCount, overriding targetFrameRate
+    float fixedDeltaTime = 0.02f;          // physics step
+    int targetFrameRate = 60;              // <= 0: unpaced
+    int vSyncCount = 0;  // > 0: paced at 60 / vSyncCount, overriding targetFrameRate
 };
 
 namespace Time {
@@ -65,7 +65,7 @@ float DeltaTime();
 float UnscaledDeltaTime();
 float TimeScale();
 void SetTimeScale(float scale);
-double TimeSinceStart();          // scaled
+double TimeSinceStart();  // scaled
 double UnscaledTime();
 double RealtimeSinceStartup();
 std::uint64_t FrameCount();

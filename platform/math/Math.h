@@ -89,36 +89,39 @@ inline constexpr float Epsilon = 1.17549435e-38f;
 
 float Clamp01(float v);
 float Clamp(float v, float lo, float hi);
-float Lerp(float a, float b, float t);             // t clamped to [0, 1]
+float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 float LerpUnclamped(float a, float b, float t);
-float InverseLerp(float a, float b, float v);      // 0 when a == b
-float SmoothStep(float from, float to, float t);   // Hermite, t clamped
+float InverseLerp(float a, float b, float v);     // 0 when a == b
+float SmoothStep(float from, float to, float t);  // Hermite, t clamped
 float MoveTowards(float current, float target, float maxDelta);
 float Repeat(float t, float length);
-float DeltaAngle(float current, float target);     // shortest signed difference in degrees
-bool Approximately(float a, float b);              // relative tolerance, as engines usually define it
+float DeltaAngle(float current, float target);  // shortest signed difference in degrees
+bool Approximately(float a, float b);           // relative tolerance, as engines usually define it
 bool Approximately(const Vector3& a, const Vector3& b, float tolerance = 1e-5f);  // by distance
 bool Approximately(const Quaternion& a, const Quaternion& b, float toleranceDegrees = 1e-3f);
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // t clamped
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
-Vector3 Slerp(const Vector3& a, const Vector3& b, float t);  // direction turns, length lerps; t clamped
-Vector3 Normalize(const Vector3& v);                         // zero for (near) zero input
+Vector3 Slerp(const Vector3& a, const Vector3& b,
+              float t);               // direction turns, length lerps; t clamped
+Vector3 Normalize(const Vector3& v);  // zero for (near) zero input
 float Magnitude(const Vector3& v);
 float Distance(const Vector3& a, const Vector3& b);
-float Angle(const Vector3& from, const Vector3& to);         // degrees, 0 for zero input
+float Angle(const Vector3& from, const Vector3& to);  // degrees, 0 for zero input
 Vector3 ProjectOnPlane(const Vector3& v, const Vector3& planeNormal);
 Vector3 Project(const Vector3& v, const Vector3& onNormal);
-Color Lerp(const Color& a, const Color& b, float t);         // t clamped
+Color Lerp(const Color& a, const Color& b, float t);  // t clamped
 
 Quaternion Identity();
-Quaternion Euler(const Vector3& degrees);          // z, then x, then y
+Quaternion Euler(const Vector3& degrees);  // z, then x, then y
 Quaternion Euler(float x, float y, float z);
-Vector3 EulerAngles(const Quaternion& q);          // each in [0, 360)
+Vector3 EulerAngles(const Quaternion& q);  // each in [0, 360)
 Quaternion AngleAxis(float degrees, const Vector3& axis);
-Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));  // identity for zero forward
-Quaternion FromToRotation(const Vector3& from, const Vector3& to);                     // identity for zero input
-Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);   // normalised, shortest arc, t clamped
+Quaternion LookRotation(const Vector3& forward,
+                        const Vector3& up = Vector3(0, 1, 0));      // identity for zero forward
+Quaternion FromToRotation(const Vector3& from, const Vector3& to);  // identity for zero input
+Quaternion Lerp(const Quaternion& a, const Quaternion& b,
+                float t);  // normalised, shortest arc, t clamped
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);  // shortest arc, t clamped
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
@@ -128,7 +131,7 @@ float Angle(const Quaternion& a, const Quaternion& b);  // degrees
 Vector3 Rotate(const Quaternion& q, const Vector3& v);
 
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
-Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p);      // with perspective divide
+Vector3 MultiplyPoint(const Matrix4x4& m, const Vector3& p);  // with perspective divide
 Vector3 MultiplyPoint3x4(const Matrix4x4& m, const Vector3& p);
 Vector3 MultiplyVector(const Matrix4x4& m, const Vector3& v);
 }  // namespace Math

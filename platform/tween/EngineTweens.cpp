@@ -16,18 +16,22 @@ struct RuntimeTweens {
 }  // namespace
 
 Manager& AttachToRuntime(Engine::Runtime& runtime) {
-    Manager& manager = runtime.Service<RuntimeTweens>([&runtime] {
-        auto owned = std::make_shared<RuntimeTweens>();
-        Manager* m = &owned->manager;
-        runtime.AddHook(Engine::FramePhase::Animation, [m, &runtime] {
-            m->Update(runtime.time().deltaTime, runtime.time().unscaledDeltaTime);
-        });
-        runtime.destroying.AddListener([m](Engine::Object* const& o) {
-            m->KillContaining(o);
-            if (auto* so = dynamic_cast<Engine::SceneObject*>(o)) m->KillContaining(&so->transform());
-        });
-        return owned;
-    }).manager;
+    Manager& manager =
+        runtime
+            .Service<RuntimeTweens>([&runtime] {
+                auto owned = std::make_shared<RuntimeTweens>();
+                Manager* m = &owned->manager;
+                runtime.AddHook(Engine::FramePhase::Animation, [m, &runtime] {
+                    m->Update(runtime.time().deltaTime, runtime.time().unscaledDeltaTime);
+                });
+                runtime.destroying.AddListener([m](Engine::Object* const& o) {
+                    m->KillContaining(o);
+                    if (auto* so = dynamic_cast<Engine::SceneObject*>(o))
+                        m->KillContaining(&so->transform());
+                });
+                return owned;
+            })
+            .manager;
     Manager::SetCurrent(&manager);
     return manager;
 }

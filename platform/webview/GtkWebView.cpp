@@ -44,7 +44,6 @@ constexpr const char* kRelayScript = R"js((function () {
   function toOrigin() { return String(window.origin); }
 })();)js";
 
-
 std::string TakeString(gchar* text) {
     std::string out = text ? text : "";
     g_free(text);

@@ -49,7 +49,7 @@ struct GtkWebViewOptions {
 };
 
 class GtkWebView final : public WebViewBackend {
-  public:
+public:
     explicit GtkWebView(const GtkWebViewOptions& options = {});
     ~GtkWebView() override;
     GtkWebView(const GtkWebView&) = delete;
@@ -76,7 +76,7 @@ class GtkWebView final : public WebViewBackend {
 
     struct State;
 
-  private:
+private:
     std::unique_ptr<State> state_;
 };
 

@@ -12,7 +12,7 @@
 namespace Engine {
 
 class HeadlessWebView final : public WebViewBackend {
-  public:
+public:
     HeadlessWebView() = default;
 
     void Init(WebViewCallbacks callbacks) override;
@@ -55,7 +55,7 @@ class HeadlessWebView final : public WebViewBackend {
     const std::vector<std::string>& History() const { return history_; }
     std::size_t PendingCallbacks() const { return queue_.Pending(); }
 
-  private:
+private:
     void QueueLoad(const std::string& url);
 
     WebViewCallbackQueue queue_;

@@ -57,7 +57,7 @@ struct WebViewCallbacks {
 
 // A full-screen web view. All operations are for the engine's main thread.
 class WebViewBackend {
-  public:
+public:
     virtual ~WebViewBackend() = default;
 
     // Sets the callbacks and flags. Call once, before the first `LoadURL`.
@@ -92,7 +92,7 @@ std::string OriginOf(std::string_view url);
 
 // The queue both back ends keep between the page and `Poll()`.
 class WebViewCallbackQueue {
-  public:
+public:
     void SetCallbacks(WebViewCallbacks callbacks) { callbacks_ = std::move(callbacks); }
     const WebViewCallbacks& Callbacks() const { return callbacks_; }
 
@@ -108,7 +108,7 @@ class WebViewCallbackQueue {
     std::size_t Pending() const { return events_.size(); }
     void Clear() { events_.clear(); }
 
-  private:
+private:
     enum class Kind { PageMessage, Error, HttpError, PageStarted, PageLoaded };
     struct Entry {
         Kind kind;

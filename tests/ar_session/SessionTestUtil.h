@@ -29,7 +29,8 @@ namespace SessionTest {
 class SessionFixture : public ::testing::Test {
 protected:
     explicit SessionFixture(double step = 0.02)
-        : runtime(std::make_unique<Engine::SteppedClock>(step)), tweens(Tween::AttachToRuntime(runtime)) {
+        : runtime(std::make_unique<Engine::SteppedClock>(step)),
+          tweens(Tween::AttachToRuntime(runtime)) {
         Engine::Application::ResetForTests();
         Engine::Device::ResetForTests();
         Engine::AR::Device::ResetForTests();

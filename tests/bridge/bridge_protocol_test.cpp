@@ -229,7 +229,7 @@ TEST(BridgeEventScript, WritesTheFiveLineScript) {
 // --- round trip through a script engine --------------------------------------------------
 
 class BridgeEventScriptRoundTrip : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!Testing::ScriptEngineAvailable()) GTEST_SKIP() << "node is not on PATH";
     }

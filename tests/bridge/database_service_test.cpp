@@ -40,7 +40,7 @@ std::vector<std::string> FileNames(const fs::path& folder) {
 
 // A fresh persistent-data folder per test.
 class BridgeDatabaseServiceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         folder =
@@ -141,7 +141,7 @@ TEST_F(BridgeDatabaseServiceTest, FailedBackupIntoAFileLogsAnErrorAndLeavesTheFi
 // A write that fails half-way (here: the file size limit, which also binds a privileged
 // user) keeps the previous backup whole and leaves no partial file behind.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         if (::getrlimit(RLIMIT_FSIZE, &previous_) != 0) return;
@@ -157,7 +157,7 @@ class FileSizeLimit {
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     bool active() const { return active_; }
 
-  private:
+private:
     rlimit previous_{};
     bool active_ = false;
     void (*previousHandler_)(int) = SIG_DFL;

@@ -62,7 +62,7 @@ bool FromHex(const std::string& hex, std::string& bytes) {
 
 // A fresh folder for one run, removed again by the destructor.
 class ScratchFolder {
-  public:
+public:
     ScratchFolder() {
         static std::atomic<int> counter{0};
         path_ = fs::temp_directory_path() /
@@ -77,7 +77,7 @@ class ScratchFolder {
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const fs::path& path() const { return path_; }
 
-  private:
+private:
     fs::path path_;
 };
 

@@ -29,7 +29,8 @@ constexpr double kDt = 0.125;
 class TweenTransitionFixture : public ::testing::Test {
 protected:
     TweenTransitionFixture()
-        : runtime(std::make_unique<Engine::SteppedClock>(kDt)), tweens(Tween::AttachToRuntime(runtime)) {}
+        : runtime(std::make_unique<Engine::SteppedClock>(kDt)),
+          tweens(Tween::AttachToRuntime(runtime)) {}
 
     // value from 0 to 1 in 1 s, linear, paused, kept after completing.
     Tween::Handle MakeTween() {

@@ -11,7 +11,7 @@ namespace {
 
 // Every test starts and ends in the default language, whatever the test switched to.
 class LocalizationTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Localization::IsGerman = true; }
     void TearDown() override { Localization::IsGerman = true; }
 };

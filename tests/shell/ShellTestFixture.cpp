@@ -31,7 +31,8 @@ std::filesystem::path SourceDir() {
 }  // namespace
 
 ShellFixture::ShellFixture()
-    : runtime(std::make_unique<Engine::SteppedClock>(kFrame)), tweens(Tween::AttachToRuntime(runtime)) {
+    : runtime(std::make_unique<Engine::SteppedClock>(kFrame)),
+      tweens(Tween::AttachToRuntime(runtime)) {
     Engine::Application::ResetForTests();
     Engine::Device::ResetForTests();
     Engine::AR::Device::ResetForTests();

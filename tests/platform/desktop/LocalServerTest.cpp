@@ -239,7 +239,8 @@ TEST_F(ServedFolderTest, ListensOnLoopbackOnlyAndStopsCleanly) {
     EXPECT_EQ(server.Port(), -1);
     EXPECT_EQ(server.Url(), "");
     auto after = Request(port, "/" + token);
-    EXPECT_FALSE(after && after->status == 200 && after->body == "mine") << "still answering after Stop()";
+    EXPECT_FALSE(after && after->status == 200 && after->body == "mine")
+        << "still answering after Stop()";
     server.Stop();  // again: nothing to do
 
     // It starts again, on a port of its own.

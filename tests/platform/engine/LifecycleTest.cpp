@@ -37,8 +37,8 @@ TEST_F(LifecycleTest, SceneLoadBuildsAllThenCreatesThenRunsFirstFramesBeforeAnyF
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.Create", "A.Enable", "A1.Create", "A1.Enable",
                                                 "B.Create"}));
     runtime.Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"A.FirstFrame", "A1.FirstFrame", "A.Frame", "A1.Frame",
-                                                "A.AfterFrame", "A1.AfterFrame"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A.FirstFrame", "A1.FirstFrame", "A.Frame",
+                                                "A1.Frame", "A.AfterFrame", "A1.AfterFrame"}));
 }
 
 TEST_F(LifecycleTest, ExecutionOrderSortsCreationAndFrames) {
@@ -49,7 +49,8 @@ TEST_F(LifecycleTest, ExecutionOrderSortsCreationAndFrames) {
         {"name": "First", "components": [{"type": "Early"}]}
     ]})");
     runtime.scenes().LoadScene("Exec");
-    EXPECT_EQ(Take(), (std::vector<std::string>{"First.Create", "First.Enable", "Late.Create", "Late.Enable"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"First.Create", "First.Enable", "Late.Create",
+                                                "Late.Enable"}));
     runtime.Step();
     auto steps = Take();
     ASSERT_GE(steps.size(), 2u);

@@ -13,7 +13,9 @@ protected:
     struct Host : Component {};
     Host* host = nullptr;
     std::vector<std::string> marks;
-    void Mark(const std::string& what) { marks.push_back(what + "@" + std::to_string(runtime.frameCount())); }
+    void Mark(const std::string& what) {
+        marks.push_back(what + "@" + std::to_string(runtime.frameCount()));
+    }
 };
 
 TEST_F(RoutineTest, FirstStepRunsInsideStartAndFrameWaitsResumeInLaterFrames) {
@@ -46,7 +48,8 @@ TEST_F(RoutineTest, ScaledAndRealSecondsWithHalfTimeScale) {
     host->StartRoutine(scaled());
     host->StartRoutine(real());
     runtime.StepFrames(20);
-    // 0.125 s real per frame: real time reaches 1 s at frame 8, scaled time (0.0625 s a frame) at frame 16.
+    // 0.125 s real per frame: real time reaches 1 s at frame 8, scaled time (0.0625 s a frame) at
+    // frame 16.
     EXPECT_EQ(marks, (std::vector<std::string>{"real@8", "scaled@16"}));
     EXPECT_DOUBLE_EQ(runtime.time().time, 1.25);
     EXPECT_DOUBLE_EQ(runtime.time().realtimeSinceStartup, 2.5);

@@ -32,7 +32,8 @@ public:
     void Click() { ++clicks; }
     void SetText(const std::string& t) { lastText = t; }
     static void DeclareFields(FieldSet<Settings>& f) {
-        f("speed", &Settings::speed)("count", &Settings::count)("flag", &Settings::flag)("text", &Settings::text);
+        f("speed", &Settings::speed)("count", &Settings::count)("flag", &Settings::flag)(
+            "text", &Settings::text);
         f("offset", &Settings::offset)("tint", &Settings::tint)("mask", &Settings::mask);
         f("stages", &Settings::stages)("other", &Settings::other)("probe", &Settings::probe);
         f("pivot", &Settings::pivot)("brick", &Settings::brick)("onClick", &Settings::onClick);
@@ -153,7 +154,8 @@ TEST_F(SceneDataTest, ErrorsNameTheFileAndTheObjectPath) {
     for (const Case& c : cases) {
         std::string error = LoadError(c.json);
         EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << "expected '" << c.expected << "' in: " << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "' in: " << error;
     }
     // A failed load leaves nothing behind.
     EXPECT_EQ(runtime.scenes().sceneCount(), 0);

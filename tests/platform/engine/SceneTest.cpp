@@ -8,8 +8,10 @@ namespace {
 class SceneTest : public EngineTest::EngineFixture {
 protected:
     SceneTest() {
-        WriteScene("Root", R"({"objects": [{"name": "Shell", "components": [{"type": "Probe"}]}]})");
-        WriteScene("Extra", R"({"objects": [{"name": "Thing", "components": [{"type": "Probe"}]}]})");
+        WriteScene("Root",
+                   R"({"objects": [{"name": "Shell", "components": [{"type": "Probe"}]}]})");
+        WriteScene("Extra",
+                   R"({"objects": [{"name": "Thing", "components": [{"type": "Probe"}]}]})");
     }
 };
 
@@ -35,13 +37,15 @@ TEST_F(SceneTest, AsyncLoadCompletesOnALaterFrameAndUnloadKeepsTheSceneListedUnt
     auto unload = runtime.scenes().UnloadSceneAsync(extra);
     ASSERT_NE(unload, nullptr);
     EXPECT_EQ(runtime.scenes().UnloadSceneAsync(extra), nullptr);  // already unloading
-    EXPECT_EQ(runtime.scenes().sceneCount(), 2);                  // still listed
-    EXPECT_FALSE(runtime.scenes().SetActiveScene(extra));         // an unloading scene cannot become active
+    EXPECT_EQ(runtime.scenes().sceneCount(), 2);                   // still listed
+    EXPECT_FALSE(
+        runtime.scenes().SetActiveScene(extra));  // an unloading scene cannot become active
     runtime.Step();
     EXPECT_TRUE(unload->isDone());
     EXPECT_EQ(runtime.scenes().sceneCount(), 1);
     EXPECT_FALSE(extra->isLoaded());
-    EXPECT_EQ(runtime.scenes().GetActiveScene(), root);  // the active scene falls back to a loaded one
+    EXPECT_EQ(runtime.scenes().GetActiveScene(),
+              root);  // the active scene falls back to a loaded one
     EXPECT_FALSE(runtime.scenes().SetActiveScene(extra));
     EXPECT_EQ(runtime.scenes().GetSceneByName("Extra"), nullptr);
 }
@@ -52,8 +56,9 @@ TEST_F(SceneTest, LoadOrderOfStepsWithinTheCompletingFrame) {
     auto load = runtime.scenes().LoadSceneAsync("Extra");
     journal.clear();
     runtime.Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Thing.Create", "Thing.Enable", "Thing.FirstFrame", "Shell.Frame",
-                                                "Thing.Frame", "Shell.AfterFrame", "Thing.AfterFrame"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Thing.Create", "Thing.Enable", "Thing.FirstFrame",
+                                                "Shell.Frame", "Thing.Frame", "Shell.AfterFrame",
+                                                "Thing.AfterFrame"}));
 }
 
 TEST_F(SceneTest, UnknownAndMalformedScenes) {

@@ -20,7 +20,7 @@ const Vector3 kZ(0, 0, 1);
 // child: at (0, 0, 1) in root, rolled 90 degrees, unit scale
 // leaf:  at (1, 0, 0) in child, no rotation, scale (1, 2, 3)
 class ChainTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root.SetLocalPosition({10, 0, 0});
         root.SetLocalRotation(Math::Euler(0, 90, 0));
@@ -129,7 +129,7 @@ TEST(TransformTest, ZeroScaleDoesNotProduceNaN) {
 // --- SetParent -------------------------------------------------------------
 
 class RecordingObserver final : public TransformObserver {
-  public:
+public:
     void OnParentChanged(Transform& transform, Transform* oldParent) override {
         calls.push_back({&transform, oldParent, transform.Parent()});
     }
@@ -142,7 +142,7 @@ class RecordingObserver final : public TransformObserver {
 };
 
 class ReparentTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         a.SetLocalPosition({1, 2, 3});
         a.SetLocalRotation(Math::Euler(0, 90, 0));

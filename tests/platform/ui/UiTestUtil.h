@@ -26,7 +26,8 @@ namespace UiTest {
 class UiFixture : public ::testing::Test {
 protected:
     explicit UiFixture(double step = 1.0 / 64.0)
-        : runtime(std::make_unique<Engine::SteppedClock>(step)), tweens(Tween::AttachToRuntime(runtime)) {
+        : runtime(std::make_unique<Engine::SteppedClock>(step)),
+          tweens(Tween::AttachToRuntime(runtime)) {
         Engine::Device::ResetForTests();
         Engine::RegisterUiTypes(runtime.types());
         folder = TestSupport::FreshTestFolder("vospera-ui");

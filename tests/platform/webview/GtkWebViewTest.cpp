@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 // Serves fixed pages on 127.0.0.1 and a free port, from a thread of its own.
 class LoopbackServer {
-  public:
+public:
     LoopbackServer() {
         // One request per connection: no idle connection holds stop() up.
         server_.set_keep_alive_max_count(1);
@@ -69,7 +69,7 @@ class LoopbackServer {
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string Url(const std::string& path) const { return Origin() + path; }
 
-  private:
+private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = -1;
@@ -127,7 +127,7 @@ struct Event {
 };
 
 class GtkWebViewTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
             GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -219,7 +219,7 @@ class GtkWebViewTest : public ::testing::Test {
     std::unique_ptr<GtkWebView> view;
     std::vector<Event> events;
 
-  private:
+private:
     GtkWidget* window_ = nullptr;
     bool polling_ = false;
 };

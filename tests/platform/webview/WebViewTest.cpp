@@ -58,7 +58,7 @@ TEST(OriginOfTest, SerialisesLikeTheWebEngine) {
 
 // Records every callback, and whether it came from inside Poll().
 class HeadlessWebViewTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { view.Init(Callbacks()); }
 
     WebViewCallbacks Callbacks() {
@@ -91,7 +91,7 @@ class HeadlessWebViewTest : public ::testing::Test {
     std::vector<std::string> events;
     std::vector<std::string> outsidePoll;
 
-  private:
+private:
     bool polling_ = false;
 };
 
