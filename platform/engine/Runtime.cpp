@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Engine {
