@@ -1,0 +1,6 @@
+#pragma once
+#include "platform/engine/SceneData.h"
+
+// Registers the AR item components (each once): "ARItem" (abstract), "ARItemDefault",
+// "BasePoi" (abstract) and "InteractionPoint".
+void RegisterArItemTypes(Engine::TypeRegistry& registry);
