@@ -2,6 +2,7 @@
 
 #include "ar_items/ARItem.h"
 #include "ar_items/ARItemDefault.h"
+#include "ar_items/ARItemRurodur.h"
 #include "ar_items/BasePoi.h"
 #include "ar_items/InteractionPoint.h"
 
@@ -18,6 +19,7 @@ void RegisterArItemTypes(Engine::TypeRegistry& registry) {
     using namespace AugmentedReality::Items;
     RegisterOnce<ARItem>(registry, "ARItem");
     RegisterOnce<ARItemDefault, ARItem>(registry, "ARItemDefault");
+    RegisterOnce<ARItemRurodur, ARItemDefault>(registry, "ARItemRurodur");
     using namespace AugmentedReality::Poi;
     RegisterOnce<BasePoi>(registry, "BasePoi");
     RegisterOnce<InteractionPoint, BasePoi>(registry, "InteractionPoint");

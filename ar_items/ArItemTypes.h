@@ -2,5 +2,6 @@
 #include "platform/engine/SceneData.h"
 
 // Registers the AR item components (each once): "ARItem" (abstract), "ARItemDefault",
+// "ARItemRurodur",
 // "BasePoi" (abstract) and "InteractionPoint".
 void RegisterArItemTypes(Engine::TypeRegistry& registry);

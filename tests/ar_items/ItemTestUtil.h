@@ -3,6 +3,7 @@
 // physics, UI, AR session and item types, and a builder for a default item.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,8 +63,11 @@ protected:
     //   ItemAnchor: Body (mesh), Floor (mesh, layer 9), Shadow (shadow projector)
     //   Indicator: Marker (canvas group)
     // The returned item has had its creation step; Start() runs its first frame.
+    // `configure(item)` runs before the creation step, with the hierarchy built (add
+    // content under `anchor`, set the kind's fields).
     template <class T = AugmentedReality::Items::ARItemDefault>
-    T* BuildItem(bool withCanvas = true, bool withFloor = true) {
+    T* BuildItem(bool withCanvas = true, bool withFloor = true,
+                 const std::function<void(T*)>& configure = {}) {
         T* item = nullptr;
         {
             Engine::Runtime::BuildGuard building(runtime);
@@ -81,6 +85,7 @@ protected:
             item->indicatorAnchor = indicator;
             item->itemTransparentMaterial.name = "Preview";
             item->itemTransparentSkinnedMaterial.name = "PreviewSkinned";
+            if (configure) configure(item);
         }
         Create(root);
         return item;
