@@ -4,6 +4,7 @@
 #include "ar_session/ARDebugSessionController.h"
 #include "ar_session/ARDeviceSessionController.h"
 #include "ar_session/ClipPlaneOptimizer.h"
+#include "ar_session/ShadowProjectorController.h"
 
 void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
     using namespace AugmentedReality;
@@ -15,4 +16,6 @@ void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
         registry.Register<ARControllerStackLoader>("ARControllerStackLoader", -100);
     if (!registry.Find(typeid(CameraHelper::ClipPlaneOptimizer)))
         registry.Register<CameraHelper::ClipPlaneOptimizer>("ClipPlaneOptimizer");
+    if (!registry.Find(typeid(ShadowProjectorController)))
+        registry.Register<ShadowProjectorController>("ShadowProjectorController");
 }
