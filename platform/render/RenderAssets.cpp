@@ -1,5 +1,4 @@
 #include "platform/render/RenderAssets.h"
-#include "platform/engine/SceneLoader.h"
 
 #include <fstream>
 #include <map>
@@ -8,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/render/GltfLoader.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
