@@ -6,6 +6,7 @@
 #include "ar_session/ARDeviceSessionController.h"
 #include "ar_session/ClipPlaneOptimizer.h"
 #include "platform/ar/CameraComponents.h"
+#include "tests/support/SourceDir.h"
 
 using namespace Engine;
 using namespace AugmentedReality;
@@ -16,9 +17,7 @@ namespace {
 class ArTestSceneTest : public SessionTest::SessionFixture {
 protected:
     ArTestSceneTest() {
-        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
-        const std::filesystem::path scenes =
-            std::filesystem::path(source ? source : ".") / "scenes";
+        const std::filesystem::path scenes = TestSupport::SourceDir() / "scenes";
         runtime.LoadProjectSettings(scenes / "project.json");
         runtime.scenes().SetSceneFolder(scenes);
     }
