@@ -1,6 +1,7 @@
 #include "ar_items/ArItemTypes.h"
 
 #include "ar_items/ARItem.h"
+#include "ar_items/ARItemBuilder.h"
 #include "ar_items/ARItemDefault.h"
 #include "ar_items/ARItemRurodur.h"
 #include "ar_items/BasePoi.h"
@@ -20,6 +21,7 @@ void RegisterArItemTypes(Engine::TypeRegistry& registry) {
     RegisterOnce<ARItem>(registry, "ARItem");
     RegisterOnce<ARItemDefault, ARItem>(registry, "ARItemDefault");
     RegisterOnce<ARItemRurodur, ARItemDefault>(registry, "ARItemRurodur");
+    RegisterOnce<ARItemBuilder, ARItemDefault>(registry, "ARItemBuilder");
     using namespace AugmentedReality::Poi;
     RegisterOnce<BasePoi>(registry, "BasePoi");
     RegisterOnce<InteractionPoint, BasePoi>(registry, "InteractionPoint");
