@@ -3,6 +3,7 @@
 #include "ar_items/ARItem.h"
 #include "ar_items/ARItemBuilder.h"
 #include "ar_items/ARItemDefault.h"
+#include "ar_items/ARItemPoiDefault.h"
 #include "ar_items/ARItemRurodur.h"
 #include "ar_items/BasePoi.h"
 #include "ar_items/InteractionPoint.h"
@@ -22,6 +23,7 @@ void RegisterArItemTypes(Engine::TypeRegistry& registry) {
     RegisterOnce<ARItemDefault, ARItem>(registry, "ARItemDefault");
     RegisterOnce<ARItemRurodur, ARItemDefault>(registry, "ARItemRurodur");
     RegisterOnce<ARItemBuilder, ARItemDefault>(registry, "ARItemBuilder");
+    RegisterOnce<ARItemPoiDefault, ARItemDefault>(registry, "ARItemPoiDefault");
     using namespace AugmentedReality::Poi;
     RegisterOnce<BasePoi>(registry, "BasePoi");
     RegisterOnce<InteractionPoint, BasePoi>(registry, "InteractionPoint");
