@@ -6,7 +6,10 @@
 //                  destroys asked for between frames are done
 //   2. Scenes      pending scene loads and unloads complete (new scenes are built,
 //                  their creation and enable steps run; unloaded ones are destroyed)
-//   3. FixedStep   hooks run once per elapsed fixed step (physics)
+//   3. FixedStep   hooks run once per elapsed Time::FixedDeltaTime() of scaled time (at
+//                  most 8 per frame): the physics step, in which fixed-step listeners run,
+//                  rigid bodies move and trigger reports go out
+//                  (platform/physics/PhysicsWorld.h)
 //   4. EarlyFrame  hooks (the simulated AR framework, back ends' queued callbacks)
 //   5. First-frame steps of components that have not had theirs, in execution order
 //   6. OnFrame     every enabled component of an active object, in execution order
