@@ -4,9 +4,11 @@ vospera_library(vospera_ar_items_story
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HeadLookAt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LipSyncPlayableTrack.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StoryPoi.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StoryTypes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextSwitcherTrack.cpp
   PUBLIC_DEPS
+    vospera_ar_items
     vospera_ar_session
     vospera_localization
     vospera_platform_animation

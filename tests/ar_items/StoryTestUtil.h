@@ -9,6 +9,7 @@
 #include "ar_items/StoryTypes.h"
 #include "ar_session/ArSessionTypes.h"
 #include "localization/Localization.h"
+#include "platform/ar/ArSystem.h"
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -28,6 +29,7 @@ protected:
           tweens(Tween::AttachToRuntime(runtime)) {
         Engine::RegisterRenderTypes(runtime.types());
         Engine::RegisterUiTypes(runtime.types());
+        Engine::AR::RegisterArTypes(runtime.types());
         RegisterArSessionTypes(runtime.types());
         RegisterStoryTypes(runtime.types());
         runtime.layers().AddTag("Character");

@@ -3,4 +3,6 @@ vospera_test(ar_items_story_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/StoryTestUtil.h
     ${CMAKE_CURRENT_LIST_DIR}/StoryTracksTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HeadLookAtTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StoryPoiTest.cpp
   DEPS vospera_ar_items_story vospera_platform_render)
