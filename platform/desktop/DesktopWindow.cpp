@@ -75,8 +75,8 @@ struct DesktopWindow::State {
     bool pausedByIconify = false;
     int iconifyRequests = 0;
     WindowOrientation orientation = WindowOrientation::Portrait;
-    ListenerId backgroundListener = 0;
-    ListenerId orientationListener = 0;
+    Connection backgroundListener;
+    Connection orientationListener;
 
     // Frame loop -------------------------------------------------------------------------
     bool QuitWanted() const { return runtime.quitRequested() || Application::IsQuitting(); }
@@ -361,10 +361,8 @@ DesktopWindow::~DesktopWindow() {
     State& s = *state_;
     if (s.timer) g_source_remove(s.timer);
     s.timer = 0;
-    if (s.options.followDevice) {
-        Device::MovedToBackground().RemoveListener(s.backgroundListener);
-        Screen::OrientationChanged().RemoveListener(s.orientationListener);
-    }
+    s.backgroundListener.Disconnect();
+    s.orientationListener.Disconnect();
     s.runtime.RemoveHook(s.renderHook);
     if (s.webView) {
         g_signal_handlers_disconnect_matched(s.webView, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,

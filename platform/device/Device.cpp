@@ -1,14 +1,21 @@
 #include "platform/device/Device.h"
 
+#include <memory>
+
 #include "platform/core/Log.h"
 #include "platform/device/DeviceState.h"
 
 namespace Engine {
 
 namespace DeviceDetail {
-DeviceState& State() {
-    static DeviceState state;
+namespace {
+std::unique_ptr<DeviceState>& Held() {
+    static std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
     return state;
+}
+}  // namespace
+DeviceState& State() {
+    return *Held();
 }
 }  // namespace DeviceDetail
 
@@ -28,7 +35,7 @@ Event<>& Device::MovedToBackground() {
 }
 
 void Device::ResetForTests() {
-    DeviceDetail::State() = DeviceDetail::DeviceState{};
+    DeviceDetail::Held() = std::make_unique<DeviceDetail::DeviceState>();
 }
 
 }  // namespace Engine

@@ -132,7 +132,8 @@ TEST_F(ServicesTest, OrientationOperations) {
 
 TEST_F(ServicesTest, UnlockedScreenTurnsWithTheDeviceAndLockBringsPortraitBack) {
     std::vector<ScreenOrientation> shown;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation o) { shown.push_back(o); });
+    auto listener =
+        Screen::OrientationChanged().AddListener([&](ScreenOrientation o) { shown.push_back(o); });
     ScreenController::LockOrientation();
     Screen::SetDeviceOrientation(ScreenOrientation::LandscapeRight);
     EXPECT_EQ(Screen::CurrentOrientation(), ScreenOrientation::Portrait);

@@ -41,9 +41,10 @@ protected:
 
     // Every state change with the framework step in which it happened.
     void RecordStates() {
-        Engine::AR::System::StateChanged().AddListener([this](const Engine::AR::SystemState& s) {
-            changes.emplace_back(s, Engine::AR::System::StepCount());
-        });
+        stateListener = Engine::AR::System::StateChanged().AddListener(
+            [this](const Engine::AR::SystemState& s) {
+                changes.emplace_back(s, Engine::AR::System::StepCount());
+            });
     }
     std::vector<Engine::AR::SystemState> States() const {
         std::vector<Engine::AR::SystemState> out;
@@ -86,6 +87,7 @@ protected:
 
     // Declared before the runtime: listeners still write to it while the runtime goes.
     std::vector<std::pair<Engine::AR::SystemState, std::uint64_t>> changes;
+    Engine::Connection stateListener;
     Engine::Runtime runtime{std::make_unique<Engine::SteppedClock>(1.0 / 60.0)};
     Engine::AR::SessionOrigin* origin = nullptr;
     Engine::AR::PlaneManager* planes = nullptr;

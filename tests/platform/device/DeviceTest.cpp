@@ -43,7 +43,7 @@ protected:
 
 TEST_F(DeviceTest, AutoRotationFollowsThePostureWhereAllowed) {
     std::vector<ScreenOrientation> changes;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation o) {
+    auto listener = Screen::OrientationChanged().AddListener([&](ScreenOrientation o) {
         // The state is already updated when listeners run.
         EXPECT_EQ(Screen::CurrentOrientation(), o);
         changes.push_back(o);
@@ -83,7 +83,7 @@ TEST_F(DeviceTest, AutoRotationFollowsThePostureWhereAllowed) {
 
 TEST_F(DeviceTest, AFixedOrientationIgnoresThePostureAndSwapsTheSizeOnlyAcrossKinds) {
     int events = 0;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
+    auto listener = Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
     Screen::SetSize(720, 1280);
 
     Screen::SetOrientation(ScreenOrientation::PortraitUpsideDown);
@@ -120,10 +120,11 @@ TEST_F(DeviceTest, SafeAreaHoldsUntilTheSizeChanges) {
 
 TEST_F(DeviceTest, AFailingListenerIsLoggedAndTheChangeStands) {
     Log::ScopedCapture log;
-    Screen::OrientationChanged().AddListener(
+    auto orientationListener = Screen::OrientationChanged().AddListener(
         [](ScreenOrientation) { throw std::runtime_error("window gone"); });
     bool fullScreen = true;
-    Screen::FullScreenChanged().AddListener([&](bool v) { fullScreen = v; });
+    auto fullScreenListener =
+        Screen::FullScreenChanged().AddListener([&](bool v) { fullScreen = v; });
 
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(Screen::CurrentOrientation(), ScreenOrientation::LandscapeLeft);
@@ -220,7 +221,7 @@ TEST_F(DeviceTest, ShareWritesARecordAndCopiesTheFiles) {
 TEST_F(DeviceTest, MovingToTheBackgroundIsRecordedAndAnnounced) {
     Log::ScopedCapture log;
     int announced = 0;
-    Device::MovedToBackground().AddListener([&] { ++announced; });
+    auto listener = Device::MovedToBackground().AddListener([&] { ++announced; });
     Device::MoveAppToBackground();
     Device::MoveAppToBackground();
     EXPECT_EQ(Device::BackgroundRequestCount(), 2);
@@ -230,7 +231,7 @@ TEST_F(DeviceTest, MovingToTheBackgroundIsRecordedAndAnnounced) {
 
 TEST_F(DeviceTest, ResetPutsEveryServiceBack) {
     int events = 0;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
+    auto listener = Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     Screen::SetAutorotateToPortraitUpsideDown(false);
     Screen::SetFullScreen(false);
