@@ -52,7 +52,8 @@ protected:
     Button* MakeButton(const std::string& name, RectTransform* parent, Vector2 at, Vector2 size) {
         Image* image = MakeImage(name, parent, at, size);
         auto* button = image->sceneObject()->AddComponent<Button>();
-        button->onClick.AddListener([this, name] { clicks.push_back(name); });
+        connections.push_back(
+            button->onClick.AddListener([this, name] { clicks.push_back(name); }));
         return button;
     }
     // A quick tap: down and up within one frame, as the input reports it over two.
@@ -66,6 +67,7 @@ protected:
     EventSystem* events = nullptr;
     RectTransform* canvas = nullptr;
     std::vector<std::string> clicks;
+    std::vector<Connection> connections;
 };
 
 TEST_F(EventSystemTest, ScreenRectanglesFollowTheCanvasScaleAndTransforms) {
@@ -211,7 +213,8 @@ TEST_F(EventSystemTest, AWholeNumberSliderRoundsClampsAndFollowsTheFinger) {
     slider->maxValue = 4;
     slider->wholeNumbers = true;
     std::vector<float> changes;
-    slider->onValueChanged.AddListener([&](const float& v) { changes.push_back(v); });
+    Connection c =
+        slider->onValueChanged.AddListener([&](const float& v) { changes.push_back(v); });
 
     slider->SetValue(2.4f);
     slider->SetValue(2.2f);  // rounds to the same value: no event
