@@ -67,7 +67,7 @@ protected:
     EventSystem* events = nullptr;
     RectTransform* canvas = nullptr;
     std::vector<std::string> clicks;
-    std::vector<Connection> connections;
+    std::vector<Engine::Connection> connections;
 };
 
 TEST_F(EventSystemTest, ScreenRectanglesFollowTheCanvasScaleAndTransforms) {
@@ -213,7 +213,7 @@ TEST_F(EventSystemTest, AWholeNumberSliderRoundsClampsAndFollowsTheFinger) {
     slider->maxValue = 4;
     slider->wholeNumbers = true;
     std::vector<float> changes;
-    Connection c =
+    auto connection =
         slider->onValueChanged.AddListener([&](const float& v) { changes.push_back(v); });
 
     slider->SetValue(2.4f);
