@@ -3,7 +3,12 @@
 #include "ar_session/ARControllerStackLoader.h"
 #include "ar_session/ARDebugSessionController.h"
 #include "ar_session/ARDeviceSessionController.h"
+#include "ar_session/BallShooter.h"
 #include "ar_session/ClipPlaneOptimizer.h"
+#include "ar_session/ShadowProjectorController.h"
+#include "ar_session/GyroPoseProvider.h"
+#include "ar_session/PinchZoom.h"
+#include "ar_session/SecretReset.h"
 
 void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
     using namespace AugmentedReality;
@@ -15,4 +20,11 @@ void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
         registry.Register<ARControllerStackLoader>("ARControllerStackLoader", -100);
     if (!registry.Find(typeid(CameraHelper::ClipPlaneOptimizer)))
         registry.Register<CameraHelper::ClipPlaneOptimizer>("ClipPlaneOptimizer");
+    if (!registry.Find(typeid(ShadowProjectorController)))
+        registry.Register<ShadowProjectorController>("ShadowProjectorController");
+    if (!registry.Find(typeid(Panorama::GyroPoseProvider)))
+        registry.Register<Panorama::GyroPoseProvider, Engine::AR::PoseProvider>("GyroPoseProvider");
+    if (!registry.Find(typeid(SecretReset))) registry.Register<SecretReset>("SecretReset");
+    if (!registry.Find(typeid(BallShooter))) registry.Register<BallShooter>("BallShooter");
+    if (!registry.Find(typeid(PinchZoom))) registry.Register<PinchZoom>("PinchZoom");
 }

@@ -414,10 +414,16 @@ void Runtime::Step() {
     // 7. Routines
     ResumeRoutines(false);
 
-    // 8. Animation
+    // 8. Timeline
+    RunPhase(FramePhase::Timeline);
+
+    // 9. Animation
     RunPhase(FramePhase::Animation);
 
-    // 9. After-frame steps
+    // 10. Animators
+    RunPhase(FramePhase::Animator);
+
+    // 11. After-frame steps
     {
         std::vector<Component*> frameList = components_;
         for (Component* c : frameList) {
@@ -426,16 +432,16 @@ void Runtime::Step() {
         }
     }
 
-    // 10. Render
+    // 12. Render
     RunPhase(FramePhase::Render);
 
-    // 11. End of frame
+    // 13. End of frame
     inEndOfFrame_ = true;
     ResumeRoutines(true);
     RunPhase(FramePhase::EndOfFrame);
     inEndOfFrame_ = false;
 
-    // 12. Destroys, input flags
+    // 14. Destroys, input flags
     FlushDestroys();
     Compact();
     input_.EndFrame();

@@ -6,17 +6,25 @@
 //                  destroys asked for between frames are done
 //   2. Scenes      pending scene loads and unloads complete (new scenes are built,
 //                  their creation and enable steps run; unloaded ones are destroyed)
-//   3. FixedStep   hooks run once per elapsed fixed step (physics)
+//   3. FixedStep   hooks run once per elapsed Time::FixedDeltaTime() of scaled time (at
+//                  most 8 per frame): the physics step, in which fixed-step listeners run,
+//                  rigid bodies move and trigger reports go out
+//                  (platform/physics/PhysicsWorld.h)
 //   4. EarlyFrame  hooks (the simulated AR framework, back ends' queued callbacks)
 //   5. First-frame steps of components that have not had theirs, in execution order
 //   6. OnFrame     every enabled component of an active object, in execution order
 //   7. Routines    routines whose wait is over resume (frame, seconds, conditions,
 //                  asynchronous operations)
-//   8. Animation   hooks (the tweening package)
-//   9. OnAfterFrame
-//  10. Render      hooks (renderer, window)
-//  11. End of frame: routines waiting for the end of the frame resume
-//  12. Deferred destroys run; the input's per-frame flags are cleared
+//   8. Timeline    hooks (timeline directors advance by the frame's scaled delta time
+//                  and evaluate their graphs; a director told to play earlier in the
+//                  frame evaluates its time 0 here)
+//   9. Animation   hooks (the tweening package)
+//  10. Animator    hooks (animators: the animation step, then the inverse-kinematics
+//                  pass of each layer that has it on, so they see this frame's tweens)
+//  11. OnAfterFrame
+//  12. Render      hooks (renderer, window)
+//  13. End of frame: routines waiting for the end of the frame resume
+//  14. Deferred destroys run; the input's per-frame flags are cleared
 // A component created during a frame gets its first-frame step in the next frame
 // (step 5), before its first OnFrame.
 #include <filesystem>
@@ -37,7 +45,16 @@
 
 namespace Engine {
 
-enum class FramePhase { FixedStep, EarlyFrame, Animation, Render, EndOfFrame, Count };
+enum class FramePhase {
+    FixedStep,
+    EarlyFrame,
+    Timeline,
+    Animation,
+    Animator,
+    Render,
+    EndOfFrame,
+    Count
+};
 
 struct RoutineTask {
     enum class Wait { Running, Frame, Seconds, RealSeconds, Until, While, EndOfFrame, Async };

@@ -7,6 +7,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Projector.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/ShadowTargetDrawer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Skybox.h"
 
 namespace Engine {
 namespace {
@@ -28,6 +36,13 @@ void EnsureVisibilityPass() {
     });
 }
 
+Material& MakeOwn(std::shared_ptr<Material>& slot) {
+    auto copy = slot ? std::make_shared<Material>(*slot) : std::make_shared<Material>();
+    copy->SetName(copy->name() + " (Instance)");
+    slot = std::move(copy);
+    return *slot;
+}
+
 }  // namespace
 
 Renderer::~Renderer() {
@@ -45,10 +60,15 @@ void Renderer::OnDisable() {
     visible_ = false;
 }
 
+const std::vector<Renderer*>& Renderer::AllEnabled() {
+    return Enabled();
+}
+
 Bounds Renderer::bounds() const {
     const Matrix4x4 m = transform().LocalToWorldMatrix();
-    const Vector3 c = Math::MultiplyPoint3x4(m, boundsCenter);
-    const Vector3 e = boundsSize * 0.5f;
+    const Bounds local = localBounds();
+    const Vector3 c = Math::MultiplyPoint3x4(m, local.center);
+    const Vector3 e = local.extents;
     // Extents of the turned and scaled box along each world axis.
     Vector3 extents(0.0f);
     for (int row = 0; row < 3; ++row) {
@@ -61,27 +81,65 @@ Bounds Renderer::bounds() const {
     return b;
 }
 
-const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
-    if (!shared_) {
-        shared_ =
-            std::make_shared<Material>(materialData.name, materialData.color, materialData.shader);
+void Renderer::EnsureMaterials() const {
+    if (materialsMade_) return;
+    materialsMade_ = true;
+    if (!materialsData.empty()) {
+        shared_ = materialsData;
+    } else {
+        shared_ = {materialData.Make()};
     }
-    return shared_;
+}
+
+const std::shared_ptr<Material>& Renderer::sharedMaterial() const {
+    EnsureMaterials();
+    if (shared_.empty()) shared_.push_back(materialData.Make());
+    return shared_.front();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    shared_ = std::move(material);
-    ownCopy_ = false;
+    EnsureMaterials();
+    if (shared_.empty()) shared_.resize(1);
+    shared_.front() = std::move(material);
+    if (!ownCopy_.empty()) ownCopy_.front() = false;
+}
+
+const std::vector<std::shared_ptr<Material>>& Renderer::sharedMaterials() const {
+    EnsureMaterials();
+    return shared_;
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    materialsMade_ = true;
+    shared_ = std::move(materials);
+    ownCopy_.clear();
+}
+
+Material& Renderer::OwnCopy(std::size_t slot) {
+    EnsureMaterials();
+    if (shared_.size() <= slot) shared_.resize(slot + 1);
+    if (ownCopy_.size() < shared_.size()) ownCopy_.resize(shared_.size(), false);
+    if (!ownCopy_[slot] || !shared_[slot]) {
+        MakeOwn(shared_[slot]);
+        ownCopy_[slot] = true;
+    }
+    return *shared_[slot];
 }
 
 Material& Renderer::material() {
-    if (!ownCopy_) {
-        auto copy = std::make_shared<Material>(*sharedMaterial());
-        copy->SetName(copy->name() + " (Instance)");
-        shared_ = std::move(copy);
-        ownCopy_ = true;
-    }
-    return *shared_;
+    return OwnCopy(0);
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    EnsureMaterials();
+    for (std::size_t i = 0; i < shared_.size(); ++i) OwnCopy(i);
+    return shared_;
+}
+
+void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    materialsMade_ = true;
+    shared_ = std::move(materials);
+    ownCopy_.assign(shared_.size(), true);
 }
 
 void Renderer::UpdateVisibility() {
@@ -89,7 +147,9 @@ void Renderer::UpdateVisibility() {
         LayerMask mask;
         FrustumPlanes planes;
     };
-    std::vector<View> views;
+    // Kept between frames so that the pass does not allocate.
+    static std::vector<View> views;
+    views.clear();
     for (Camera* camera : Camera::allCameras()) {
         views.push_back({camera->cullingMask, camera->CalculateFrustumPlanes()});
     }
@@ -106,11 +166,53 @@ void Renderer::UpdateVisibility() {
     }
 }
 
+// ---- MeshFilter and MeshRenderer ----------------------------------------------------------
+
+const std::shared_ptr<Mesh>& MeshFilter::sharedMesh() const {
+    if (!mesh.empty() && loadedName_ != mesh) {
+        loadedName_ = mesh;
+        mesh_ = RenderAssets::LoadMesh(mesh);
+    }
+    return mesh_;
+}
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    mesh.clear();
+    loadedName_.clear();
+}
+
+std::shared_ptr<Mesh> MeshRenderer::drawnMesh() const {
+    if (MeshFilter* filter = GetComponent<MeshFilter>()) return filter->sharedMesh();
+    if (mesh.empty()) return nullptr;
+    if (ownName_ != mesh) {
+        ownName_ = mesh;
+        own_ = RenderAssets::LoadMesh(mesh);
+    }
+    return own_;
+}
+
+Bounds MeshRenderer::localBounds() const {
+    if (MeshFilter* filter = GetComponent<MeshFilter>()) {
+        if (const auto& m = filter->sharedMesh()) return m->bounds();
+    }
+    return Renderer::localBounds();
+}
+
 void RegisterRenderTypes(TypeRegistry& registry) {
-    if (registry.Find(typeid(Camera)) == nullptr) registry.Register<Camera>("Camera");
-    if (registry.Find(typeid(Renderer)) == nullptr) registry.Register<Renderer>("Renderer");
-    if (registry.Find(typeid(MeshRenderer)) == nullptr)
-        registry.Register<MeshRenderer, Renderer>("MeshRenderer");
+    auto once = [&registry]<class T, class Base = void>(const char* name) {
+        if (registry.Find(typeid(T)) == nullptr) registry.Register<T, Base>(name);
+    };
+    once.operator()<Camera>("Camera");
+    once.operator()<Renderer>("Renderer");
+    once.operator()<MeshRenderer, Renderer>("MeshRenderer");
+    once.operator()<MeshFilter>("MeshFilter");
+    once.operator()<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer");
+    once.operator()<LineRenderer, Renderer>("LineRenderer");
+    once.operator()<Light>("Light");
+    once.operator()<Projector>("Projector");
+    once.operator()<ShadowTargetDrawer>("ShadowTargetDrawer");
+    once.operator()<Skybox>("Skybox");
 }
 
 }  // namespace Engine

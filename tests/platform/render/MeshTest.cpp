@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/GltfLoader.h"
+#include "platform/render/Mesh.h"
+#include "tests/support/TestFolder.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<Vector3> Square() {
+    return {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+}
+
+TEST(MeshTest, ChannelsMustMatchThePositions) {
+    Mesh m;
+    m.SetVertices(Square());
+    EXPECT_FALSE(m.SetNormals(std::vector<Vector3>(3)));
+    EXPECT_FALSE(m.SetColors(std::vector<Color32>(5)));
+    EXPECT_FALSE(m.SetUVs(2, std::vector<Vector4>(4)));  // only channels 0 and 1
+    EXPECT_TRUE(m.SetUVs(1, std::vector<Vector3>(4, Vector3(1, 2, 3))));
+    EXPECT_EQ(m.uv(1)[0], Vector4(1, 2, 3, 0));
+    EXPECT_EQ(m.uploadCounts().normals, 0);  // refused writes are not uploads
+    EXPECT_EQ(m.uploadCounts().uv1, 1);
+
+    // Fewer positions drop what no longer fits: the channels and out-of-range indices.
+    ASSERT_TRUE(m.SetTriangles(std::vector<int>{0, 1, 2, 0, 2, 3}));
+    const std::vector<Vector3> square = Square();
+    m.SetVertices(std::vector<Vector3>(square.begin(), square.begin() + 3));
+    EXPECT_TRUE(m.uv(1).empty());
+    EXPECT_TRUE(m.GetTriangles(0).empty());
+}
+
+TEST(MeshTest, IndicesAreCheckedAgainstVerticesAndFormat) {
+    Mesh m;
+    m.SetVertices(Square());
+    EXPECT_FALSE(m.SetTriangles(std::vector<int>{0, 1, 4}));  // out of range
+    EXPECT_FALSE(m.SetTriangles(std::vector<int>{0, 1}));     // not whole triangles
+    EXPECT_FALSE(m.SetTriangles(std::vector<int>{0, -1, 2}));
+    EXPECT_TRUE(m.SetTriangles(std::vector<int>{0, 1, 2}, 2));
+    EXPECT_EQ(m.subMeshCount(), 3);  // grows to hold sub-mesh 2
+
+    Mesh big;
+    big.SetVertices(std::vector<Vector3>(70000));
+    EXPECT_FALSE(big.SetTriangles(std::vector<std::uint32_t>{0, 1, 69999}));  // 16-bit default
+    ASSERT_TRUE(big.SetIndexFormat(IndexFormat::UInt32));
+    ASSERT_TRUE(big.SetTriangles(std::vector<std::uint32_t>{0, 1, 69999}));
+    EXPECT_FALSE(big.SetIndexFormat(IndexFormat::UInt16));  // would lose index 69999
+    EXPECT_EQ(big.indexFormat(), IndexFormat::UInt32);
+}
+
+TEST(MeshTest, UploadCountersAndDirtyChannels) {
+    Mesh m;
+    m.MarkDynamic();
+    m.SetVertices(Square());
+    m.ClearDirty();
+    EXPECT_EQ(m.dirtyChannels(), 0u);
+    m.SetColors(std::vector<Color>(4, Color::Red()));
+    m.SetColors(std::vector<Color>(4, Color::Green()));
+    EXPECT_EQ(m.dirtyChannels(), static_cast<std::uint32_t>(kChannelColors));
+    EXPECT_EQ(m.uploadCounts(), (MeshUploadCounts{1, 0, 0, 0, 2, 0}));
+    EXPECT_EQ(m.colors32()[0], (Color32{0, 255, 0, 255}));
+    EXPECT_TRUE(m.isDynamic());
+    EXPECT_EQ(m.gpuUploads(), 1);
+}
+
+TEST(MeshTest, BoundsFollowThePositions) {
+    Mesh m;
+    m.SetVertices(std::vector<Vector3>{{-1, 0, 2}, {3, 5, -2}});
+    EXPECT_EQ(m.bounds().center, Vector3(1, 2.5f, 0));
+    EXPECT_EQ(m.bounds().extents, Vector3(2, 2.5f, 2));
+    m.SetBounds(Bounds(Vector3(0), Vector3(1)));
+    m.RecalculateBounds();
+    EXPECT_EQ(m.bounds().extents, Vector3(2, 2.5f, 2));
+}
+
+// For each built-in mesh: its size, and that every triangle is wound clockwise seen from
+// outside (its face normal agrees with its vertex normals), which is what culling keeps.
+TEST(MeshTest, BuiltinMeshesHaveTheirSizeAndOutwardFaces) {
+    struct Case {
+        const char* name;
+        Vector3 size;
+    };
+    for (const Case& c :
+         {Case{"cube", {1, 1, 1}}, Case{"Sphere", {1, 1, 1}}, Case{"plane", {10, 0, 10}},
+          Case{"quad", {1, 1, 0}}, Case{"cylinder", {1, 2, 1}}}) {
+        SCOPED_TRACE(c.name);
+        auto m = CreateBuiltinMesh(c.name);
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(m->bounds().size()[i], c.size[i], 1e-3f);
+        EXPECT_EQ(m->normals().size(), m->vertices().size());
+        EXPECT_EQ(m->uv(0).size(), m->vertices().size());
+        const auto& t = m->GetTriangles(0);
+        ASSERT_FALSE(t.empty());
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const Vector3 a = m->vertices()[t[i]], b = m->vertices()[t[i + 1]],
+                          d = m->vertices()[t[i + 2]];
+            const Vector3 face = glm::cross(b - a, d - a);
+            if (glm::length(face) < 1e-8f) continue;  // a sphere's pole
+            const Vector3 n = m->normals()[t[i]] + m->normals()[t[i + 1]] + m->normals()[t[i + 2]];
+            ASSERT_GT(glm::dot(face, n), 0.0f) << "triangle " << i / 3;
+        }
+    }
+    EXPECT_EQ(CreateBuiltinMesh("teapot"), nullptr);
+}
+
+TEST(MeshTest, BlendShapesByName) {
+    Mesh m;
+    m.SetVertices(Square());
+    EXPECT_FALSE(m.AddBlendShape({"Short", std::vector<Vector3>(3), {}}));
+    ASSERT_TRUE(m.AddBlendShape({"Normal", std::vector<Vector3>(4, Vector3(0, 1, 0)), {}}));
+    EXPECT_EQ(m.GetBlendShapeIndex("Normal"), 0);
+    EXPECT_EQ(m.GetBlendShapeIndex("normal"), -1);
+    EXPECT_EQ(m.GetBlendShapeName(0), "Normal");
+    EXPECT_EQ(m.GetBlendShapeName(5), "");
+}
+
+// ---- glTF ---------------------------------------------------------------------------------
+
+std::string Base64(const std::vector<unsigned char>& bytes) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        unsigned v = bytes[i] << 16;
+        if (i + 1 < bytes.size()) v |= bytes[i + 1] << 8;
+        if (i + 2 < bytes.size()) v |= bytes[i + 2];
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? k[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+template <class T>
+void Put(std::vector<unsigned char>& out, const std::vector<T>& values) {
+    const auto* p = reinterpret_cast<const unsigned char*>(values.data());
+    out.insert(out.end(), p, p + values.size() * sizeof(T));
+}
+
+// One triangle with a morph target "Normal" that lifts every vertex by 1 in y.
+std::string TriangleGltf() {
+    std::vector<unsigned char> bin;
+    Put(bin, std::vector<float>{1, 0, 0, 0, 1, 0, 0, 0, 0});  // positions, 36 bytes
+    Put(bin, std::vector<float>{0, 1, 0, 0, 1, 0, 0, 1, 0});  // morph offsets, 36 bytes
+    Put(bin, std::vector<std::uint16_t>{0, 1, 2});            // indices, 6 bytes
+    return R"({"asset": {"version": "2.0"},
+      "buffers": [{"byteLength": 78, "uri": "data:application/octet-stream;base64,)" +
+           Base64(bin) + R"("}],
+      "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                      {"buffer": 0, "byteOffset": 36, "byteLength": 36},
+                      {"buffer": 0, "byteOffset": 72, "byteLength": 6}],
+      "accessors": [
+        {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0,0,0], "max": [1,1,0]},
+        {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0,1,0], "max": [0,1,0]},
+        {"bufferView": 2, "componentType": 5123, "count": 3, "type": "SCALAR"}],
+      "meshes": [{"name": "Water", "extras": {"targetNames": ["Normal"]},
+        "primitives": [{"attributes": {"POSITION": 0}, "indices": 2, "targets": [{"POSITION": 1}]}]}]})";
+}
+
+TEST(MeshTest, GltfMeshIsMirroredIntoOurSpaceWithItsBlendShapes) {
+    const auto folder = TestSupport::FreshTestFolder("vospera-gltf");
+    std::ofstream(folder / "tri.gltf") << TriangleGltf();
+
+    std::string error;
+    auto mesh = LoadGltfMesh(folder / "tri.gltf", "", &error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_EQ(mesh->name(), "Water");
+    ASSERT_EQ(mesh->vertexCount(), 3);
+    EXPECT_EQ(mesh->vertices()[0], Vector3(-1, 0, 0));                        // x mirrored
+    EXPECT_EQ(mesh->GetTriangles(0), (std::vector<std::uint32_t>{0, 2, 1}));  // clockwise
+    // Normals were made; the surface still faces +z, as it did in the file.
+    ASSERT_EQ(mesh->normals().size(), 3u);
+    EXPECT_NEAR(mesh->normals()[0].z, 1.0f, 1e-5f);
+    ASSERT_EQ(mesh->GetBlendShapeIndex("Normal"), 0);
+    EXPECT_EQ(mesh->blendShapes()[0].deltaPositions[2], Vector3(0, 1, 0));
+
+    EXPECT_EQ(LoadGltfMesh(folder / "tri.gltf", "Other", &error), nullptr);
+    EXPECT_NE(error.find("no mesh"), std::string::npos);
+    std::ofstream(folder / "bad.gltf") << "{ not json";
+    EXPECT_EQ(LoadGltfMesh(folder / "bad.gltf", ""), nullptr);
+    EXPECT_EQ(LoadGltfMesh(folder / "missing.glb", ""), nullptr);
+}
+
+}  // namespace
