@@ -5,12 +5,15 @@
 #include "ar_session/ARDeviceSessionController.h"
 #include "ar_session/BallShooter.h"
 #include "ar_session/ClipPlaneOptimizer.h"
-#include "ar_session/ShadowProjectorController.h"
 #include "ar_session/GyroPoseProvider.h"
 #include "ar_session/PinchZoom.h"
 #include "ar_session/SecretReset.h"
+#include "ar_session/ShadowProjectorController.h"
+#include "platform/ar/ArSystem.h"
 
 void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
+    // The session layer's components derive from the AR framework's (the pose provider).
+    Engine::AR::RegisterArTypes(registry);
     using namespace AugmentedReality;
     if (!registry.Find(typeid(ARDeviceSessionController)))
         registry.Register<ARDeviceSessionController>("ARDeviceSessionController");
