@@ -43,15 +43,11 @@ void ARDeviceSessionController::OnCreate() {
     if (Engine::AR::PlaneManager* manager = planeManager.get()) {
         _planesRemovedListener = manager->planesRemoved.AddListener(
             [this](const Engine::AR::PlaneList& removed) { OnPlanesRemoved(removed); });
-        _subscribedManager.Reset(manager);
     }
 }
 
 void ARDeviceSessionController::OnDestroy() {
-    if (Engine::AR::PlaneManager* manager = _subscribedManager.get()) {
-        manager->planesRemoved.RemoveListener(_planesRemovedListener);
-    }
-    _subscribedManager.Reset();
+    _planesRemovedListener.Disconnect();
     StopPlaneTween();
 }
 

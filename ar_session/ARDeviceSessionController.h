@@ -71,8 +71,7 @@ private:
     std::shared_ptr<Engine::Material> _planeMaterial;
     Tween::Handle _planeTween;
     Engine::Ref<Engine::AR::ReferencePoint> _referencePoint;
-    Engine::Ref<Engine::AR::PlaneManager> _subscribedManager;
-    Engine::ListenerId _planesRemovedListener = 0;
+    Engine::Connection _planesRemovedListener;
 };
 
 }  // namespace AugmentedReality

@@ -34,15 +34,13 @@ void ArAvailabilityChecker::OnCreate() {
 }
 
 void ArAvailabilityChecker::OnDestroy() {
-    if (_subscribed) Engine::AR::System::StateChanged().RemoveListener(_stateListener);
-    _subscribed = false;
+    _stateListener.Disconnect();
 }
 
 void ArAvailabilityChecker::StartCheck() {
-    if (!_subscribed) {
+    if (!_stateListener.connected()) {
         _stateListener = Engine::AR::System::StateChanged().AddListener(
             [this](const Engine::AR::SystemState& state) { OnArSystemStateChanged(state); });
-        _subscribed = true;
     }
     if (Engine::AR::Session* session = _arSession.get()) session->SetEnabled(true);
 }
@@ -56,8 +54,7 @@ void ArAvailabilityChecker::OnArSystemStateChanged(Engine::AR::SystemState state
 void ArAvailabilityChecker::OnAvailabilityDetermined(bool isAvailable) {
     _isAvailable = isAvailable;
     _checkFinished = true;
-    if (_subscribed) Engine::AR::System::StateChanged().RemoveListener(_stateListener);
-    _subscribed = false;
+    _stateListener.Disconnect();
     if (Engine::AR::Session* session = _arSession.get()) {
         session->SetEnabled(false);
         Engine::Destroy(session);

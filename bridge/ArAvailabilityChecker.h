@@ -39,8 +39,7 @@ private:
     bool _checkFinished = false;
     bool _isAvailable = false;
     Engine::Ref<Engine::AR::Session> _arSession;
-    Engine::ListenerId _stateListener = 0;
-    bool _subscribed = false;
+    Engine::Connection _stateListener;
 };
 
 // Registers "ArAvailabilityChecker" (and the AR framework's types it needs).

@@ -42,7 +42,7 @@ protected:
             });
     }
     void OnDisable() override {
-        ::Engine::Runtime::Current().scenes().sceneLoaded.RemoveListener(levelLoadedListener_);
+        levelLoadedListener_.Disconnect();
         SingletonApp<T>::OnDisable();
     }
 
@@ -54,5 +54,5 @@ protected:
     static inline bool _otherSingletonWasShutdown = true;
 
 private:
-    ::Engine::ListenerId levelLoadedListener_ = 0;
+    ::Engine::Connection levelLoadedListener_;
 };

@@ -121,49 +121,33 @@ void MainController::OnCreate() {
     auto subscribeStatic = [](WebView::VoWebViewEvent& event, void (*handler)(const std::string&)) {
         return event.AddListener([handler](const std::string& data) { handler(data); });
     };
-    std::size_t i = 0;
-    _listenerIds[i++] = subscribe(host->OnBackupDatabaseRequest, &MainController::BackupDatabase);
-    _listenerIds[i++] = subscribe(host->OnHideWebViewRequest, &MainController::HideWebview);
-    _listenerIds[i++] = subscribe(host->OnRestoreDatabaseRequest, &MainController::RestoreDatabase);
-    _listenerIds[i++] = subscribe(host->OnLaunchArSceneRequest, &MainController::LaunchArScene);
-    _listenerIds[i++] = subscribeStatic(host->OnUserLocationPermissionRequest,
-                                        &MainController::UserLocationPermissionRequest);
-    _listenerIds[i++] =
-        subscribe(host->OnCheckARAvailability, &MainController::CheckArAvailability);
-    _listenerIds[i++] =
-        subscribeStatic(host->OnUnlockOrientation, &MainController::UnlockOrientation);
-    _listenerIds[i++] = subscribeStatic(host->OnLockOrientation, &MainController::LockOrientation);
-    _listenerIds[i++] = subscribeStatic(host->OnScreenPortrait, &MainController::ScreenPortrait);
-    _listenerIds[i++] = subscribeStatic(host->OnScreenLandscape, &MainController::ScreenLandscape);
-    _listenerIds[i++] = subscribe(host->OnWebViewLoaded, &MainController::WebViewLoaded);
-    _listenerIds[i++] = subscribeStatic(host->OnSetLanguage, &MainController::SetLanguage);
-    _listenerIds[i++] = subscribe(host->OnGetVersion, &MainController::GetVersion);
-    _listenerIds[i++] = subscribeStatic(host->OnAppRate, &MainController::AppRate);
-    _listenerIds[i++] = subscribeStatic(host->OnAppRecommend, &MainController::AppRecommend);
+    _connections.push_back(
+        subscribe(host->OnBackupDatabaseRequest, &MainController::BackupDatabase));
+    _connections.push_back(subscribe(host->OnHideWebViewRequest, &MainController::HideWebview));
+    _connections.push_back(
+        subscribe(host->OnRestoreDatabaseRequest, &MainController::RestoreDatabase));
+    _connections.push_back(subscribe(host->OnLaunchArSceneRequest, &MainController::LaunchArScene));
+    _connections.push_back(subscribeStatic(host->OnUserLocationPermissionRequest,
+                                           &MainController::UserLocationPermissionRequest));
+    _connections.push_back(
+        subscribe(host->OnCheckARAvailability, &MainController::CheckArAvailability));
+    _connections.push_back(
+        subscribeStatic(host->OnUnlockOrientation, &MainController::UnlockOrientation));
+    _connections.push_back(
+        subscribeStatic(host->OnLockOrientation, &MainController::LockOrientation));
+    _connections.push_back(
+        subscribeStatic(host->OnScreenPortrait, &MainController::ScreenPortrait));
+    _connections.push_back(
+        subscribeStatic(host->OnScreenLandscape, &MainController::ScreenLandscape));
+    _connections.push_back(subscribe(host->OnWebViewLoaded, &MainController::WebViewLoaded));
+    _connections.push_back(subscribeStatic(host->OnSetLanguage, &MainController::SetLanguage));
+    _connections.push_back(subscribe(host->OnGetVersion, &MainController::GetVersion));
+    _connections.push_back(subscribeStatic(host->OnAppRate, &MainController::AppRate));
+    _connections.push_back(subscribeStatic(host->OnAppRecommend, &MainController::AppRecommend));
 }
 
 void MainController::OnDestroy() {
-    WebView::VosperaWebView* host = _vosperaWebView.get();
-    if (host == nullptr) return;
-    WebView::VoWebViewEvent* events[] = {
-        &host->OnBackupDatabaseRequest,
-        &host->OnHideWebViewRequest,
-        &host->OnRestoreDatabaseRequest,
-        &host->OnLaunchArSceneRequest,
-        &host->OnUserLocationPermissionRequest,
-        &host->OnCheckARAvailability,
-        &host->OnUnlockOrientation,
-        &host->OnLockOrientation,
-        &host->OnScreenPortrait,
-        &host->OnScreenLandscape,
-        &host->OnWebViewLoaded,
-        &host->OnSetLanguage,
-        &host->OnGetVersion,
-        &host->OnAppRate,
-        &host->OnAppRecommend,
-    };
-    for (std::size_t i = 0; i < _listenerIds.size(); ++i)
-        events[i]->RemoveListener(_listenerIds[i]);
+    _connections.clear();
 }
 
 // ---- start-up ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -102,8 +103,8 @@ private:
     float _watchDogTimer = 0.0f;
     Engine::RoutineHandle _launchCoroutine;
 
-    // The handlers' listener ids on the host's events, removed when the shell goes.
-    std::array<Engine::ListenerId, 15> _listenerIds{};
+    // The handlers' connections to the host's events; they go with the shell.
+    std::vector<Engine::Connection> _connections;
 };
 
 // Registers "MainController" (execution order 0, after the web-view host).

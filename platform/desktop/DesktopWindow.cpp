@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Application.h"
+#include "platform/core/SimulatedAttitude.h"
 #include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
@@ -48,7 +49,9 @@ constexpr double kEarlyTolerance = 0.0005;
 }  // namespace
 
 struct DesktopWindow::State {
-    State(Runtime& rt, DesktopWindowOptions opts) : runtime(rt), options(std::move(opts)) {}
+    State(Runtime& rt, DesktopWindowOptions opts) : runtime(rt), options(std::move(opts)) {
+        attitude.Apply(runtime.input());
+    }
 
     Runtime& runtime;
     DesktopWindowOptions options;
@@ -71,12 +74,16 @@ struct DesktopWindow::State {
     std::exception_ptr error;
 
     bool touchDown = false;
+    // The simulated gyroscope: a drag with the secondary button or the arrow keys turn it.
+    SimulatedAttitude attitude;
+    bool turning = false;
+    Vector2 turnFrom{0.0f};
     bool iconified = false;
     bool pausedByIconify = false;
     int iconifyRequests = 0;
     WindowOrientation orientation = WindowOrientation::Portrait;
-    ListenerId backgroundListener = 0;
-    ListenerId orientationListener = 0;
+    Connection backgroundListener;
+    Connection orientationListener;
 
     // Frame loop -------------------------------------------------------------------------
     bool QuitWanted() const { return runtime.quitRequested() || Application::IsQuitting(); }
@@ -184,6 +191,10 @@ struct DesktopWindow::State {
         input.SetMousePosition(position);
         input.PressMouseButton(button);
         if (button == 0 && !state->touchDown) state->touchDown = input.BeginTouch(0, position);
+        if (button == 1) {
+            state->turning = true;
+            state->turnFrom = position;
+        }
         return TRUE;
     }
 
@@ -199,6 +210,7 @@ struct DesktopWindow::State {
             input.EndTouch(0, position);
             state->touchDown = false;
         }
+        if (button == 1) state->turning = false;
         return TRUE;
     }
 
@@ -208,10 +220,41 @@ struct DesktopWindow::State {
         Vector2 position = state->ToPixels(event->x, event->y);
         input.SetMousePosition(position);
         if (state->touchDown) input.MoveTouch(0, position);
+        if (state->turning) {
+            state->attitude.Drag(position - state->turnFrom);
+            state->attitude.Apply(input);
+            state->turnFrom = position;
+        }
         return TRUE;
     }
 
+    // The arrow keys turn the simulated gyroscope while the web view is hidden (the page
+    // keeps them otherwise).
+    bool TurnByKey(guint key) {
+        if (webView != nullptr && gtk_widget_get_visible(webView)) return false;
+        const float step = SimulatedAttitude::kDegreesPerKeyPress;
+        switch (key) {
+            case GDK_KEY_Left:
+                attitude.Turn(-step, 0.0f);
+                break;
+            case GDK_KEY_Right:
+                attitude.Turn(step, 0.0f);
+                break;
+            case GDK_KEY_Up:
+                attitude.Turn(0.0f, -step);
+                break;
+            case GDK_KEY_Down:
+                attitude.Turn(0.0f, step);
+                break;
+            default:
+                return false;
+        }
+        attitude.Apply(runtime.input());
+        return true;
+    }
+
     static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+        if (static_cast<State*>(data)->TurnByKey(event->keyval)) return TRUE;
         if (event->keyval != GDK_KEY_Escape) return FALSE;
         static_cast<State*>(data)->runtime.input().PressBack();
         return TRUE;
@@ -235,6 +278,7 @@ struct DesktopWindow::State {
             input.CancelTouch(0);
             state->touchDown = false;
         }
+        state->turning = false;
         return FALSE;
     }
 
@@ -361,10 +405,8 @@ DesktopWindow::~DesktopWindow() {
     State& s = *state_;
     if (s.timer) g_source_remove(s.timer);
     s.timer = 0;
-    if (s.options.followDevice) {
-        Device::MovedToBackground().RemoveListener(s.backgroundListener);
-        Screen::OrientationChanged().RemoveListener(s.orientationListener);
-    }
+    s.backgroundListener.Disconnect();
+    s.orientationListener.Disconnect();
     s.runtime.RemoveHook(s.renderHook);
     if (s.webView) {
         g_signal_handlers_disconnect_matched(s.webView, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,

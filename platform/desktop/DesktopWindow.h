@@ -22,7 +22,9 @@
 // Input: Escape is the back key. The mouse over the engine's view gives mouse input (left,
 // right and middle button: 0, 1, 2) and the left button also one touch (finger 0), in
 // device pixels with the origin at the view's bottom-left corner. Over the web view the
-// mouse belongs to the page.
+// mouse belongs to the page. The window also simulates the gyroscope (SimulatedAttitude,
+// level along +z at first): dragging with the right button turns it (right turns right, up
+// looks up), and so do the arrow keys while the web view is hidden.
 //
 // Device: with `followDevice`, "move to the background" (`Device::MovedToBackground`)
 // iconifies the window, a change of the screen's orientation (`Screen::OrientationChanged`)

@@ -1,14 +1,15 @@
 #include "platform/device/Device.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/device/DeviceState.h"
 
 namespace Engine {
 
 namespace DeviceDetail {
+// One per run (see platform/core/Services.h).
 DeviceState& State() {
-    static DeviceState state;
-    return state;
+    return CurrentService<DeviceState>();
 }
 }  // namespace DeviceDetail
 
@@ -28,7 +29,7 @@ Event<>& Device::MovedToBackground() {
 }
 
 void Device::ResetForTests() {
-    DeviceDetail::State() = DeviceDetail::DeviceState{};
+    ServiceSet::Current().Renew<DeviceDetail::DeviceState>();
 }
 
 }  // namespace Engine

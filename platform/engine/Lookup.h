@@ -60,6 +60,19 @@ inline SceneObject* FindWithTag(std::string_view tag) {
     return found;
 }
 
+// The descendant of `parent` named `name` (the parent itself excluded, inactive ones
+// included): the direct children in order first, then, child by child, the same search
+// below each child. None when no descendant has the name.
+inline Transform* FindDescendantByName(const Transform& parent, std::string_view name) {
+    for (Transform* child : parent.Children()) {
+        if (child->Name() == name) return child;
+    }
+    for (Transform* child : parent.Children()) {
+        if (Transform* found = FindDescendantByName(*child, name)) return found;
+    }
+    return nullptr;
+}
+
 // Layer helpers on the current runtime's layer table.
 inline int NameToLayer(std::string_view name) {
     return Runtime::Current().layers().NameToLayer(name);

@@ -6,17 +6,25 @@
 //                  destroys asked for between frames are done
 //   2. Scenes      pending scene loads and unloads complete (new scenes are built,
 //                  their creation and enable steps run; unloaded ones are destroyed)
-//   3. FixedStep   hooks run once per elapsed fixed step (physics)
+//   3. FixedStep   hooks run once per elapsed Time::FixedDeltaTime() of scaled time (at
+//                  most 8 per frame): the physics step, in which fixed-step listeners run,
+//                  rigid bodies move and trigger reports go out
+//                  (platform/physics/PhysicsWorld.h)
 //   4. EarlyFrame  hooks (the simulated AR framework, back ends' queued callbacks)
 //   5. First-frame steps of components that have not had theirs, in execution order
 //   6. OnFrame     every enabled component of an active object, in execution order
 //   7. Routines    routines whose wait is over resume (frame, seconds, conditions,
 //                  asynchronous operations)
-//   8. Animation   hooks (the tweening package)
-//   9. OnAfterFrame
-//  10. Render      hooks (renderer, window)
-//  11. End of frame: routines waiting for the end of the frame resume
-//  12. Deferred destroys run; the input's per-frame flags are cleared
+//   8. Timeline    hooks (timeline directors advance by the frame's scaled delta time
+//                  and evaluate their graphs; a director told to play earlier in the
+//                  frame evaluates its time 0 here)
+//   9. Animation   hooks (the tweening package)
+//  10. Animator    hooks (animators: the animation step, then the inverse-kinematics
+//                  pass of each layer that has it on, so they see this frame's tweens)
+//  11. OnAfterFrame
+//  12. Render      hooks (renderer, window)
+//  13. End of frame: routines waiting for the end of the frame resume
+//  14. Deferred destroys run; the input's per-frame flags are cleared
 // A component created during a frame gets its first-frame step in the next frame
 // (step 5), before its first OnFrame.
 #include <filesystem>
@@ -28,6 +36,7 @@
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "platform/core/Services.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Routine.h"
@@ -37,7 +46,16 @@
 
 namespace Engine {
 
-enum class FramePhase { FixedStep, EarlyFrame, Animation, Render, EndOfFrame, Count };
+enum class FramePhase {
+    FixedStep,
+    EarlyFrame,
+    Timeline,
+    Animation,
+    Animator,
+    Render,
+    EndOfFrame,
+    Count
+};
 
 struct RoutineTask {
     enum class Wait { Running, Frame, Seconds, RealSeconds, Until, While, EndOfFrame, Async };
@@ -108,20 +126,16 @@ public:
 
     // Keeps a service alive as long as the runtime: services go, newest first, after the
     // scenes have been unloaded.
-    void KeepAlive(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
+    void KeepAlive(std::shared_ptr<void> service) { services_.KeepAlive(std::move(service)); }
 
     // The runtime's one service of type T: made by `make()` (returning std::shared_ptr<T>)
     // the first time it is asked for, then the same object for the runtime's lifetime.
+    // The runtime's services are the current ServiceSet while it is the current runtime.
     template <class T, class Make>
     T& Service(Make&& make) {
-        auto it = typedServices_.find(std::type_index(typeid(T)));
-        if (it != typedServices_.end()) return *static_cast<T*>(it->second);
-        std::shared_ptr<T> service = make();
-        T* raw = service.get();
-        typedServices_.emplace(std::type_index(typeid(T)), raw);
-        KeepAlive(std::move(service));
-        return *raw;
+        return services_.Get<T>(std::forward<Make>(make));
     }
+    ServiceSet& services() { return services_; }
 
     // Loads project settings (layer names, tags) from a JSON file; a missing file is fine.
     void LoadProjectSettings(const std::filesystem::path& file);
@@ -182,8 +196,7 @@ private:
     bool quitNotified_ = false;
     int building_ = 0;
     Runtime* previous_ = nullptr;
-    std::vector<std::shared_ptr<void>> services_;
-    std::map<std::type_index, void*> typedServices_;
+    ServiceSet services_;
 };
 
 // Static access to the current runtime's input.

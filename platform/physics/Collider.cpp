@@ -6,6 +6,8 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace Engine {
 namespace {
@@ -49,10 +51,12 @@ Collider::~Collider() {
 void Collider::OnEnable() {
     if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
         Registry().push_back(this);
+    Physics::detail::EnsureStep();
 }
 
 void Collider::OnDisable() {
     std::erase(Registry(), this);
+    Physics::detail::ColliderLeaving(*this);
 }
 
 const std::vector<Collider*>& Collider::All() {
@@ -183,6 +187,7 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
         registry.Register<SphereCollider, Collider>("SphereCollider");
     if (registry.Find(typeid(PlaneCollider)) == nullptr)
         registry.Register<PlaneCollider, Collider>("PlaneCollider");
+    if (registry.Find(typeid(Rigidbody)) == nullptr) registry.Register<Rigidbody>("Rigidbody");
 }
 
 }  // namespace Engine

@@ -12,6 +12,9 @@
 //                   either side
 // A collider of zero size (any used extent zero after scaling) is never hit, and
 // neither is a collider that contains the ray's origin (for the plane: an origin on it).
+//
+// Colliders also form trigger pairs and stop rigid bodies (platform/physics/PhysicsWorld.h);
+// disabling one ends its trigger pairs at once.
 #include <optional>
 #include <vector>
 
@@ -89,8 +92,8 @@ public:
     std::optional<RaycastHit> IntersectRay(const Ray& ray) const override;
 };
 
-// Registers "Collider" (abstract), "BoxCollider", "SphereCollider" and "PlaneCollider"
-// (each once).
+// Registers "Collider" (abstract), "BoxCollider", "SphereCollider", "PlaneCollider" and
+// "Rigidbody" (each once).
 void RegisterPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace Engine

@@ -1,14 +1,20 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "platform/core/Services.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Engine::Physics {
 namespace {
 
-bool g_queriesHitTriggers = true;
+// The physics settings, one per run (see platform/core/Services.h).
+struct PhysicsSettings {
+    bool queriesHitTriggers = true;
+};
+bool& QueriesHitTriggersSetting() {
+    return CurrentService<PhysicsSettings>().queriesHitTriggers;
+}
 
 bool HitsTriggers(QueryTriggerInteraction triggers) {
     switch (triggers) {
@@ -19,7 +25,7 @@ bool HitsTriggers(QueryTriggerInteraction triggers) {
         case QueryTriggerInteraction::UseGlobal:
             break;
     }
-    return g_queriesHitTriggers;
+    return QueriesHitTriggersSetting();
 }
 
 // Calls found(hit) for every collider the ray hits within the rules, in enabling order.
@@ -43,10 +49,10 @@ void ForEachHit(const Ray& ray, float maxDistance, std::uint32_t layerMask,
 }  // namespace
 
 bool QueriesHitTriggers() {
-    return g_queriesHitTriggers;
+    return QueriesHitTriggersSetting();
 }
 void SetQueriesHitTriggers(bool hit) {
-    g_queriesHitTriggers = hit;
+    QueriesHitTriggersSetting() = hit;
 }
 
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
@@ -68,17 +74,19 @@ bool Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
 int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance,
                     std::uint32_t layerMask, QueryTriggerInteraction triggers) {
     if (results.empty()) return 0;
-    // Reused between casts (main thread only), so a cast allocates only when it finds more
-    // hits than any cast before it.
-    static std::vector<RaycastHit> hits;
-    hits.clear();
-    ForEachHit(ray, maxDistance, layerMask, triggers,
-               [&](const RaycastHit& h) { hits.push_back(h); });
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
+    // Kept sorted while the hits come in: a new hit goes behind every hit at most as far,
+    // so equal distances keep the enabling order; a full buffer drops its farthest hit.
+    // Nothing outside the caller's buffer is used, so the cast never allocates.
+    std::size_t count = 0;
+    ForEachHit(ray, maxDistance, layerMask, triggers, [&](const RaycastHit& h) {
+        std::size_t at = count;
+        while (at > 0 && results[at - 1].distance > h.distance) --at;
+        if (at == results.size()) return;  // farther than every kept hit
+        const std::size_t last = std::min(count, results.size() - 1);
+        for (std::size_t i = last; i > at; --i) results[i] = results[i - 1];
+        results[at] = h;
+        count = std::min(count + 1, results.size());
     });
-    const std::size_t count = std::min(hits.size(), results.size());
-    std::copy_n(hits.begin(), count, results.begin());
     return static_cast<int>(count);
 }
 

@@ -35,7 +35,7 @@ bool Raycast(const Ray& ray, float maxDistance = kInfinity,
 // Fills the caller's buffer with the hits, nearest first (equal distances in the order
 // the colliders were enabled), and returns how many were written. When more colliders
 // are hit than the buffer holds, the nearest ones are kept. Entries past the count are
-// left as they were.
+// left as they were. The cast works in the caller's buffer only and never allocates.
 int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance = kInfinity,
                     std::uint32_t layerMask = kDefaultRaycastLayers,
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -9,6 +9,7 @@ namespace {
 // Owns the manager for the runtime; the manager stops being current when it goes.
 struct RuntimeTweens {
     Manager manager;
+    Engine::Connection destroying;
     ~RuntimeTweens() {
         if (Manager::CurrentOrNull() == &manager) Manager::SetCurrent(nullptr);
     }
@@ -24,7 +25,7 @@ Manager& AttachToRuntime(Engine::Runtime& runtime) {
                 runtime.AddHook(Engine::FramePhase::Animation, [m, &runtime] {
                     m->Update(runtime.time().deltaTime, runtime.time().unscaledDeltaTime);
                 });
-                runtime.destroying.AddListener([m](Engine::Object* const& o) {
+                owned->destroying = runtime.destroying.AddListener([m](Engine::Object* const& o) {
                     m->KillContaining(o);
                     if (auto* so = dynamic_cast<Engine::SceneObject*>(o))
                         m->KillContaining(&so->transform());

@@ -1,6 +1,7 @@
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,19 @@ using detail::Node;
 namespace {
 
 Manager* g_current = nullptr;
+
+// Times come in as floats but are kept in double. A float such as 0.3f lies a little off
+// the decimal value it was written as; taking its shortest decimal form keeps sums of
+// frame times and the times they are compared with on the decimal grid, so that six
+// frames of 0.05 s reach a callback at 0.3 s.
+double Seconds(float value) {
+    if (!std::isfinite(value) || value == 0.0f) return static_cast<double>(value);
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    double exact = static_cast<double>(value);
+    std::from_chars(text, written.ptr, exact);
+    return exact;
+}
 
 double Total(const Node& n) {
     return n.loops < 0 ? std::numeric_limits<double>::infinity()
@@ -298,8 +312,9 @@ void FinishRoot(Node& n) {
     if (!n.killed && n.complete && n.autoKill) KillNode(n);
 }
 
-void Advance(Node& n, float dt) {
-    double step = std::max(0.0, static_cast<double>(dt) * static_cast<double>(n.timeScale));
+void Advance(Node& n, double dt) {
+    double step = n.timeScale == 1.0f ? dt : dt * Seconds(n.timeScale);
+    step = std::max(0.0, step);
     if (!n.backwards) {
         if (n.delayElapsed < n.delay) {
             n.delayElapsed += step;
@@ -520,7 +535,7 @@ Handle& Handle::SetEase(Ease ease, float overshootOrAmplitude, float period) {
 
 Handle& Handle::SetDelay(float seconds) {
     if (IsActive()) {
-        node_->delay = std::max(0.0, static_cast<double>(seconds));
+        node_->delay = std::max(0.0, Seconds(seconds));
         node_->delayElapsed = std::min(node_->delayElapsed, node_->delay);
         RecomputeDuration(node_->parent);
     }
@@ -683,7 +698,7 @@ Sequence& Sequence::Insert(float time, const Handle& child) {
     for (const Node* a = node_->parent; a != nullptr; a = a->parent) {
         if (a == c) return *this;
     }
-    const double at = std::max(0.0, static_cast<double>(time));
+    const double at = std::max(0.0, Seconds(time));
     c->parent = node_.get();
     c->playing = false;
     c->backwards = false;
@@ -708,7 +723,7 @@ Sequence& Sequence::Join(const Handle& child) {
 
 Sequence& Sequence::AppendInterval(float seconds) {
     if (!Editable()) return *this;
-    node_->minDuration = node_->duration + std::max(0.0, static_cast<double>(seconds));
+    node_->minDuration = node_->duration + std::max(0.0, Seconds(seconds));
     RecomputeDuration(node_.get());
     return *this;
 }
@@ -721,7 +736,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
     if (!Editable()) return *this;
     node_->entries.push_back(
-        Entry{std::max(0.0, static_cast<double>(time)), nullptr, std::move(callback)});
+        Entry{std::max(0.0, Seconds(time)), nullptr, std::move(callback)});
     RecomputeDuration(node_.get());
     return *this;
 }
@@ -777,11 +792,13 @@ void Manager::Update(float scaledDt, float unscaledDt) {
     } guard{updating_};
     updating_ = true;
     if (dirty_) Compact();
+    const double scaled = Seconds(scaledDt);
+    const double unscaled = Seconds(unscaledDt);
     const std::size_t count = roots_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Node* n = roots_[i].get();
         if (n->killed || n->parent != nullptr || !n->playing) continue;
-        Advance(*n, n->unscaled ? unscaledDt : scaledDt);
+        Advance(*n, n->unscaled ? unscaled : scaled);
     }
     updating_ = false;
     if (dirty_) Compact();
@@ -808,7 +825,7 @@ void Manager::Compact() {
 Handle Manager::Create(std::unique_ptr<Plug> plug, float duration, const void* target) {
     auto node = NewNode(false, target);
     node->plug = std::move(plug);
-    node->duration = std::max(0.0, static_cast<double>(duration));
+    node->duration = std::max(0.0, Seconds(duration));
     return Handle(std::move(node));
 }
 

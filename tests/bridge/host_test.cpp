@@ -49,10 +49,10 @@ protected:
         if (withView) component = shell->AddComponent<WebViewComponent>();
         host = shell->AddComponent<VosperaWebView>();
         for (std::size_t i = 0; i < WebView::kBridgeCommandCount; ++i) {
-            host->EventOf(static_cast<BridgeCommand>(i))
-                .AddListener([this, i](const std::string& a) {
-                    raised.push_back({i, a});
-                });
+            connections.push_back(host->EventOf(static_cast<BridgeCommand>(i))
+                                      .AddListener([this, i](const std::string& a) {
+                                          raised.push_back({i, a});
+                                      }));
         }
     }
     void Start(bool withView = true) {
@@ -72,6 +72,7 @@ protected:
     WebViewComponent* component = nullptr;
     VosperaWebView* host = nullptr;
     std::vector<Raised> raised;
+    std::vector<Engine::Connection> connections;
 };
 
 TEST_F(HostTest, StartUpInitialisesTheViewAndLoadsTheWebApplication) {
@@ -266,7 +267,7 @@ TEST_F(HostTest, ShowHideAndGoBack) {
 
 TEST_F(HostTest, AThrowingListenerEndsOnlyItsOwnMessage) {
     Start();
-    host->OnGetVersion.AddListener(
+    auto listener = host->OnGetVersion.AddListener(
         [](const std::string&) { throw std::runtime_error("listener failed"); });
     Engine::Log::ScopedCapture log;
     View().PostPageMessage("getVersion");

@@ -32,16 +32,9 @@ class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() : runtime(std::make_unique<SteppedClock>(0.1)) {
         folder = TestSupport::FreshTestFolder("vospera-services");
-        Device::ResetForTests();
-        Application::ResetForTests();
         Application::SetPersistentDataPath(folder.string());
     }
-    ~ServicesTest() override {
-        Localization::IsGerman = true;
-        Device::ResetForTests();
-        Application::ResetForTests();
-        fs::remove_all(folder);
-    }
+    ~ServicesTest() override { fs::remove_all(folder); }
 
     Runtime runtime;
     fs::path folder;
@@ -132,7 +125,8 @@ TEST_F(ServicesTest, OrientationOperations) {
 
 TEST_F(ServicesTest, UnlockedScreenTurnsWithTheDeviceAndLockBringsPortraitBack) {
     std::vector<ScreenOrientation> shown;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation o) { shown.push_back(o); });
+    auto listener =
+        Screen::OrientationChanged().AddListener([&](ScreenOrientation o) { shown.push_back(o); });
     ScreenController::LockOrientation();
     Screen::SetDeviceOrientation(ScreenOrientation::LandscapeRight);
     EXPECT_EQ(Screen::CurrentOrientation(), ScreenOrientation::Portrait);

@@ -25,8 +25,6 @@ namespace ArTest {
 class ArFixture : public ::testing::Test {
 protected:
     ArFixture() {
-        Engine::AR::Device::ResetForTests();
-        Engine::Device::ResetForTests();
         Engine::AR::DeviceSettings d;
         d.availabilityCheckFrames = 2;
         d.installFrames = 3;
@@ -37,13 +35,13 @@ protected:
         Engine::Scene* scene = runtime.scenes().CreateScene("Main");
         runtime.scenes().SetActiveScene(scene);
     }
-    ~ArFixture() override { Engine::AR::Device::ResetForTests(); }
 
     // Every state change with the framework step in which it happened.
     void RecordStates() {
-        Engine::AR::System::StateChanged().AddListener([this](const Engine::AR::SystemState& s) {
-            changes.emplace_back(s, Engine::AR::System::StepCount());
-        });
+        stateListener = Engine::AR::System::StateChanged().AddListener(
+            [this](const Engine::AR::SystemState& s) {
+                changes.emplace_back(s, Engine::AR::System::StepCount());
+            });
     }
     std::vector<Engine::AR::SystemState> States() const {
         std::vector<Engine::AR::SystemState> out;
@@ -86,6 +84,7 @@ protected:
 
     // Declared before the runtime: listeners still write to it while the runtime goes.
     std::vector<std::pair<Engine::AR::SystemState, std::uint64_t>> changes;
+    Engine::Connection stateListener;
     Engine::Runtime runtime{std::make_unique<Engine::SteppedClock>(1.0 / 60.0)};
     Engine::AR::SessionOrigin* origin = nullptr;
     Engine::AR::PlaneManager* planes = nullptr;

@@ -51,7 +51,8 @@ TEST_F(CameraComponentsTest, FramesCarryTheLightEstimateWhileASessionRuns) {
     MakeOrigin();
     auto* feed = camera->sceneObject()->AddComponent<AR::CameraFrameFeed>();
     std::vector<AR::CameraFrame> frames;
-    feed->frameReceived.AddListener([&](const AR::CameraFrame& f) { frames.push_back(f); });
+    auto listener =
+        feed->frameReceived.AddListener([&](const AR::CameraFrame& f) { frames.push_back(f); });
     AR::LightEstimate estimate;
     estimate.averageBrightness = 0.4f;
     estimate.colorCorrection = Color(1, 0.9f, 0.8f, 1);

@@ -8,10 +8,10 @@ class PlaneTest : public ArTest::ArFixture {
 protected:
     PlaneTest() {
         MakeOrigin();
-        planes->planesAdded.AddListener([this](const AR::PlaneList& l) {
+        addedListener = planes->planesAdded.AddListener([this](const AR::PlaneList& l) {
             for (auto& p : l) added.push_back(p->trackableId());
         });
-        planes->planesRemoved.AddListener([this](const AR::PlaneList& l) {
+        removedListener = planes->planesRemoved.AddListener([this](const AR::PlaneList& l) {
             for (auto& p : l) {
                 // Removed planes still exist while the event runs, and are off the list.
                 EXPECT_NE(p.get(), nullptr);
@@ -22,6 +22,8 @@ protected:
     }
     std::vector<AR::TrackableId> added;
     std::vector<AR::TrackableId> removed;
+    Engine::Connection addedListener;
+    Engine::Connection removedListener;
 };
 
 TEST_F(PlaneTest, PlanesAppearOnlyWhileTheManagerIsEnabledAndTheSessionTracks) {

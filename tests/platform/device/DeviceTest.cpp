@@ -11,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/device/Device.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/Screen.h"
@@ -26,16 +27,13 @@ class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest() {
         folder = TestSupport::FreshTestFolder("vospera-device");
-        Device::ResetForTests();
-        Application::ResetForTests();
         Application::SetPersistentDataPath(folder.string());
     }
-    ~DeviceTest() override {
-        Device::ResetForTests();
-        Application::ResetForTests();
-        fs::remove_all(folder);
-    }
+    ~DeviceTest() override { fs::remove_all(folder); }
 
+    // Every test has device state of its own, from the defaults.
+    ServiceSet services;
+    ServiceSet::Scope scope{services};
     fs::path folder;
 };
 
@@ -43,7 +41,7 @@ protected:
 
 TEST_F(DeviceTest, AutoRotationFollowsThePostureWhereAllowed) {
     std::vector<ScreenOrientation> changes;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation o) {
+    auto listener = Screen::OrientationChanged().AddListener([&](ScreenOrientation o) {
         // The state is already updated when listeners run.
         EXPECT_EQ(Screen::CurrentOrientation(), o);
         changes.push_back(o);
@@ -83,7 +81,7 @@ TEST_F(DeviceTest, AutoRotationFollowsThePostureWhereAllowed) {
 
 TEST_F(DeviceTest, AFixedOrientationIgnoresThePostureAndSwapsTheSizeOnlyAcrossKinds) {
     int events = 0;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
+    auto listener = Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
     Screen::SetSize(720, 1280);
 
     Screen::SetOrientation(ScreenOrientation::PortraitUpsideDown);
@@ -120,10 +118,11 @@ TEST_F(DeviceTest, SafeAreaHoldsUntilTheSizeChanges) {
 
 TEST_F(DeviceTest, AFailingListenerIsLoggedAndTheChangeStands) {
     Log::ScopedCapture log;
-    Screen::OrientationChanged().AddListener(
+    auto orientationListener = Screen::OrientationChanged().AddListener(
         [](ScreenOrientation) { throw std::runtime_error("window gone"); });
     bool fullScreen = true;
-    Screen::FullScreenChanged().AddListener([&](bool v) { fullScreen = v; });
+    auto fullScreenListener =
+        Screen::FullScreenChanged().AddListener([&](bool v) { fullScreen = v; });
 
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(Screen::CurrentOrientation(), ScreenOrientation::LandscapeLeft);
@@ -220,7 +219,7 @@ TEST_F(DeviceTest, ShareWritesARecordAndCopiesTheFiles) {
 TEST_F(DeviceTest, MovingToTheBackgroundIsRecordedAndAnnounced) {
     Log::ScopedCapture log;
     int announced = 0;
-    Device::MovedToBackground().AddListener([&] { ++announced; });
+    auto listener = Device::MovedToBackground().AddListener([&] { ++announced; });
     Device::MoveAppToBackground();
     Device::MoveAppToBackground();
     EXPECT_EQ(Device::BackgroundRequestCount(), 2);
@@ -230,7 +229,7 @@ TEST_F(DeviceTest, MovingToTheBackgroundIsRecordedAndAnnounced) {
 
 TEST_F(DeviceTest, ResetPutsEveryServiceBack) {
     int events = 0;
-    Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
+    auto listener = Screen::OrientationChanged().AddListener([&](ScreenOrientation) { ++events; });
     Screen::SetOrientation(ScreenOrientation::LandscapeLeft);
     Screen::SetAutorotateToPortraitUpsideDown(false);
     Screen::SetFullScreen(false);

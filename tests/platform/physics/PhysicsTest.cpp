@@ -2,13 +2,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
+#include <string>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Physics.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace Engine;
 
@@ -246,6 +250,31 @@ TEST_F(PhysicsTest, BufferCastFillsNearestFirstAndKeepsTheNearestWhenFull) {
 
     EXPECT_EQ(Physics::RaycastNonAlloc(forward, big, 25.0f), 3);
     EXPECT_EQ(Physics::RaycastNonAlloc(forward, std::span<RaycastHit>()), 0);
+}
+
+TEST_F(PhysicsTest, FixedBufferCastKeepsTheNearestSixOfManyWithoutAllocating) {
+    // Enabled far to near, with two ties, and more than the buffer holds.
+    const float distances[] = {90, 80, 70, 60, 50, 40, 40, 30, 20, 10, 10};
+    int n = 0;
+    for (float z : distances) Make<BoxCollider>(("Box" + std::to_string(n++)).c_str(), {0, 0, z});
+    std::array<RaycastHit, 6> hits;
+    RaycastHit sentinel;
+    sentinel.distance = -1.0f;
+    hits.fill(sentinel);
+
+    const std::size_t before = TestSupport::AllocationCount();
+    const int count = Physics::RaycastNonAlloc(forward, hits);
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    ASSERT_EQ(count, 6);
+    // Nearest first; equal distances in enabling order (Box9 before Box10, Box5 before Box6).
+    const char* order[] = {"Box9", "Box10", "Box8", "Box7", "Box5", "Box6"};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(hits[i].collider->objectName(), order[i]);
+
+    // A cast with fewer hits writes only its own and leaves the rest of the buffer.
+    hits.fill(sentinel);
+    EXPECT_EQ(Physics::RaycastNonAlloc(forward, hits, 25.0f), 3);
+    EXPECT_FLOAT_EQ(hits[3].distance, -1.0f);
+    EXPECT_FLOAT_EQ(hits[5].distance, -1.0f);
 }
 
 TEST_F(PhysicsTest, CollidersComeFromSceneData) {

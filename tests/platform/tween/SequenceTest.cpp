@@ -399,6 +399,29 @@ TEST_F(SequenceTest, StartDelayOfTheSequenceAndOfAChild) {
     EXPECT_FLOAT_EQ(x, 0.25f);
 }
 
+// Frame times and insert times written as decimals meet on the decimal grid, although
+// neither 0.05f nor 0.3f is exact as a float (six 0.05f steps fall short of 0.3f).
+TEST_F(SequenceTest, DecimalFrameTimesReachDecimalInsertTimesExactly) {
+    struct Case {
+        float frame;
+        float at;
+        int frames;  // the frame in which the callback must run
+    };
+    const Case cases[] = {{0.05f, 0.3f, 6}, {0.02f, 0.3f, 15}, {0.1f, 0.3f, 3},
+                          {1.0f / 60.0f, 0.5f, 30}, {0.05f, 0.6f, 12}};
+    for (const Case& c : cases) {
+        int ranAt = 0;
+        int frame = 0;
+        Sequence s = manager.CreateSequence();
+        s.InsertCallback(c.at, [&] { ranAt = frame; });
+        while (ranAt == 0 && frame < 100) {
+            ++frame;
+            Step(c.frame);
+        }
+        EXPECT_EQ(ranAt, c.frames) << c.frame << " to " << c.at;
+    }
+}
+
 TEST_F(SequenceTest, NegativeInsertTimesStartAtZero) {
     float x = 0.0f;
     Sequence s = manager.CreateSequence();

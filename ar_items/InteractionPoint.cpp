@@ -1,0 +1,97 @@
+#include "ar_items/InteractionPoint.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/TransformTweens.h"
+
+namespace AugmentedReality::Poi {
+
+namespace {
+constexpr float kGazeDuration = 0.1f;
+constexpr float kShowHideDuration = 0.25f;
+}  // namespace
+
+void InteractionPoint::DeclareFields(Engine::FieldSet<InteractionPoint>& f) {
+    f("imageUrl", &InteractionPoint::imageUrl);
+    f("activeScale", &InteractionPoint::activeScale)("passiveScale",
+                                                     &InteractionPoint::passiveScale);
+    f("activeColor", &InteractionPoint::activeColor)("passiveColor",
+                                                     &InteractionPoint::passiveColor);
+}
+
+InteractionPoint::~InteractionPoint() {
+    _showHideAnimation.Kill();
+    _gazeAnimation.Kill();
+}
+
+void InteractionPoint::OnCreate() {
+    Engine::Transform& own = transform();
+    _originalLocalPosition = own.LocalPosition();
+    if (own.ChildCount() > 0) {
+        _visualTransform = own.GetChild(0);
+        _visualRenderer.Reset(
+            _visualTransform->sceneObject()->GetComponent<Engine::MeshRenderer>());
+    }
+    if (_visualTransform == nullptr || !_visualRenderer) {
+        Engine::Log::Warning(
+            "InteractionPoint: the first child with a mesh renderer (the visual) is missing", this);
+    }
+}
+
+void InteractionPoint::GazeOn() {
+    _gazeAnimation.Kill();
+    if (_visualTransform != nullptr) {
+        _gazeAnimation = Tween::Scale(*_visualTransform, activeScale, kGazeDuration)
+                             .SetEase(Tween::Ease::InCubic);
+    }
+    if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(activeColor);
+}
+
+void InteractionPoint::GazeOff() {
+    _gazeAnimation.Kill();
+    if (_visualTransform != nullptr) {
+        _gazeAnimation = Tween::Scale(*_visualTransform, passiveScale, kGazeDuration)
+                             .SetEase(Tween::Ease::InCubic);
+    }
+    if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(passiveColor);
+}
+
+void InteractionPoint::UpdateScale(float scale) {
+    _actualScale = scale;
+}
+
+void InteractionPoint::Show() {
+    _showHideAnimation.Kill();
+    if (!enabled()) {
+        Hide(true);
+        SetEnabled(true);
+    }
+    Engine::Transform& own = transform();
+    Tween::Sequence s = Tween::Manager::Current().CreateSequence();
+    s.SetTarget(static_cast<const Engine::Object*>(this));
+    s.Insert(0.0f, Tween::LocalMove(own, _originalLocalPosition, kShowHideDuration)
+                       .SetEase(Tween::Ease::InCubic));
+    s.Insert(0.0f, Tween::Scale(own, 1.0f, kShowHideDuration).SetEase(Tween::Ease::InCubic));
+    _showHideAnimation = s;
+}
+
+void InteractionPoint::Hide(bool immediate) {
+    _showHideAnimation.Kill();
+    Engine::Transform& own = transform();
+    if (immediate) {
+        own.SetLocalPosition(Engine::Vector3(0.0f));
+        own.SetLocalScale(Engine::Vector3(0.0f));
+        SetEnabled(false);
+        return;
+    }
+    Tween::Sequence s = Tween::Manager::Current().CreateSequence();
+    s.SetTarget(static_cast<const Engine::Object*>(this));
+    s.Insert(0.0f, Tween::LocalMove(own, Engine::Vector3(0.0f), kShowHideDuration)
+                       .SetEase(Tween::Ease::OutCubic));
+    s.Insert(0.0f, Tween::Scale(own, 0.0f, kShowHideDuration).SetEase(Tween::Ease::OutCubic));
+    s.AppendCallback([this] { SetEnabled(false); });
+    _showHideAnimation = s;
+}
+
+}  // namespace AugmentedReality::Poi

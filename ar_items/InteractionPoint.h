@@ -1,0 +1,54 @@
+#pragma once
+// The point of interest that opens a 360-degree panorama: a small visual (the object's
+// first child, with a mesh renderer) that grows while gazed and takes the active colour.
+//
+// Shown while the component is enabled. Hide ends with the component disabled; Show
+// enables it again, first snapping it to zero position and scale when it was disabled,
+// so that it always grows out of its parent's origin.
+#include <string>
+
+#include "ar_items/BasePoi.h"
+#include "platform/engine/SceneData.h"
+#include "platform/math/Math.h"
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tween.h"
+
+namespace AugmentedReality::Poi {
+
+class InteractionPoint : public BasePoi {
+public:
+    // Address of the panorama image, downloaded when no override is set.
+    std::string imageUrl;
+    float activeScale = 0.05f;
+    float passiveScale = 0.02f;
+    Engine::Color activeColor{23.0f / 255.0f, 93.0f / 255.0f, 168.0f / 255.0f, 1.0f};
+    Engine::Color passiveColor = Engine::Color::White();
+
+    static void DeclareFields(Engine::FieldSet<InteractionPoint>& f);
+
+    ~InteractionPoint() override;
+
+    void GazeOn() override;
+    void GazeOff() override;
+    void Show() override;
+    void Hide(bool immediate) override;
+    void UpdateScale(float scale) override;
+
+    Engine::Transform* VisualTransform() const { return _visualTransform; }
+    Engine::MeshRenderer* VisualRenderer() const { return _visualRenderer.get(); }
+    const Engine::Vector3& OriginalLocalPosition() const { return _originalLocalPosition; }
+    float ActualScale() const { return _actualScale; }
+
+protected:
+    void OnCreate() override;
+
+private:
+    Tween::Handle _showHideAnimation;
+    Tween::Handle _gazeAnimation;
+    Engine::Vector3 _originalLocalPosition{0.0f};
+    Engine::Transform* _visualTransform = nullptr;
+    Engine::Ref<Engine::MeshRenderer> _visualRenderer;
+    float _actualScale = 0.0f;
+};
+
+}  // namespace AugmentedReality::Poi

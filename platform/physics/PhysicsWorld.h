@@ -1,0 +1,40 @@
+#pragma once
+// The physics step: fixed-step callbacks, rigid bodies and trigger reports.
+//
+// The step runs in the runtime's FixedStep phase (platform/engine/Runtime.h), once for every
+// Time::FixedDeltaTime() of scaled time that has passed, with dt = FixedDeltaTime(). It is
+// hooked into a runtime the first time a collider, a body or a fixed-step listener is
+// enabled in it. One step, in this order:
+//   1. fixed-step listeners (FixedStepListener::OnFixedStep), in the order they enlisted;
+//   2. rigid bodies move (platform/physics/Rigidbody.h) and collide;
+//   3. trigger pairs are found and reported (platform/physics/TriggerListener.h).
+// Gravity, the listeners and the trigger pairs belong to the runtime.
+#include "platform/math/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/TriggerListener.h"
+
+namespace Engine::Physics {
+
+// (0, -9.81, 0) unless set.
+Vector3 Gravity();
+void SetGravity(const Vector3& gravity);
+
+// Enlisting twice has no further effect; a listener must leave before it is destroyed.
+void AddFixedStepListener(FixedStepListener& listener);
+void RemoveFixedStepListener(FixedStepListener& listener);
+
+// Runs one physics step of `dt` seconds now (the FixedStep hook calls it).
+void Simulate(float dt);
+
+// Whether the two colliders' shapes overlap (touching counts). A collider of zero size
+// overlaps nothing; a plane collider is a rectangle without thickness.
+bool Overlap(const Collider& a, const Collider& b);
+
+namespace detail {
+// Hooks the physics step into the current runtime (once).
+void EnsureStep();
+// A collider stops taking part: the exits of its trigger pairs are reported now.
+void ColliderLeaving(Collider& collider);
+}  // namespace detail
+
+}  // namespace Engine::Physics

@@ -1,0 +1,43 @@
+#pragma once
+// The round button with a shadow that several panels use. It shows and hides only by
+// scaling its own object and its shadow's object (one is shown, zero hidden) over
+// ANIMATION_TIME with a cubic ease-out; the object stays active, so a shrinking button
+// can still be pressed until its scale reaches zero. It starts hidden. A new show or hide
+// replaces the running animation from the current scale.
+#include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/SceneData.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+
+namespace UI {
+
+class RoundButton : public Engine::Component {
+public:
+    static constexpr float ANIMATION_TIME = 0.2f;
+
+    Engine::Ref<Engine::Button> button;
+    Engine::Ref<Engine::Image> shadow;
+
+    static void DeclareFields(Engine::FieldSet<RoundButton>& f) {
+        f("button", &RoundButton::button)("shadow", &RoundButton::shadow);
+    }
+
+    // The button's click event (an event nothing raises when the button is missing).
+    Engine::Event<>& OnClick();
+    // Animates in; a positive delay holds the start back by that many seconds.
+    void Show(float delay);
+    void Hide(bool immediate);
+
+protected:
+    void OnCreate() override { Hide(true); }
+    void OnDestroy() override { _animation.Kill(); }
+
+private:
+    void KillAnimation();
+    Tween::Sequence _animation;
+    Engine::Event<> _missingButtonEvent;
+};
+
+}  // namespace UI
