@@ -81,11 +81,11 @@ class Fenwick:
         return pos  # keys are stored at index key + 1
 
 
-# ---------------------------------------------------------------- walk pieces
+# ---------------------------------------------------------------- walk building blocks
 
 
 def sample_length(rng, knots):
-    """A step length drawn through a piecewise log-linear quantile function."""
+    """A step length drawn through a log-linear quantile function given by knots."""
     u = rng.random()
     for (u0, l0), (u1, l1) in zip(knots, knots[1:]):
         if u <= u1:
