@@ -95,9 +95,10 @@ TEST_F(InteractionPointTest, GazeScalesTheVisualAndColoursItsOwnMaterial) {
 TEST_F(InteractionPointTest, DestroyingThePoiMidHideStopsItsSteps) {
     MakePoi();
     poi->Hide(false);
+    Transform& own = Own();  // the object stays; only the component goes
     Destroy(poi);
     Seconds(0.5);  // the hide's last step must not reach the destroyed component
-    EXPECT_GT(Own().LocalScale().x, 0.0f);
+    EXPECT_GT(own.LocalScale().x, 0.0f);
 }
 
 }  // namespace
