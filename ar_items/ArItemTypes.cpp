@@ -1,7 +1,9 @@
 #include "ar_items/ArItemTypes.h"
 
 #include "ar_items/ARItem.h"
+#include "ar_items/ARItemBuilder.h"
 #include "ar_items/ARItemDefault.h"
+#include "ar_items/ARItemPoiDefault.h"
 #include "ar_items/ARItemRurodur.h"
 #include "ar_items/BasePoi.h"
 #include "ar_items/InteractionPoint.h"
@@ -20,6 +22,8 @@ void RegisterArItemTypes(Engine::TypeRegistry& registry) {
     RegisterOnce<ARItem>(registry, "ARItem");
     RegisterOnce<ARItemDefault, ARItem>(registry, "ARItemDefault");
     RegisterOnce<ARItemRurodur, ARItemDefault>(registry, "ARItemRurodur");
+    RegisterOnce<ARItemBuilder, ARItemDefault>(registry, "ARItemBuilder");
+    RegisterOnce<ARItemPoiDefault, ARItemDefault>(registry, "ARItemPoiDefault");
     using namespace AugmentedReality::Poi;
     RegisterOnce<BasePoi>(registry, "BasePoi");
     RegisterOnce<InteractionPoint, BasePoi>(registry, "InteractionPoint");

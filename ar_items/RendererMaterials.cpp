@@ -13,6 +13,15 @@ void SetSharedMaterials(Engine::Renderer& renderer, const MaterialArray& materia
         renderer.SetSharedMaterial(materials.front());
 }
 
+std::shared_ptr<Engine::Material> FirstSharedMaterial(const Engine::Renderer& renderer) {
+    return renderer.sharedMaterial();
+}
+
+void SetFirstSharedMaterial(Engine::Renderer& renderer,
+                            std::shared_ptr<Engine::Material> material) {
+    renderer.SetSharedMaterial(std::move(material));
+}
+
 std::size_t MaterialSlotCount(const Engine::Renderer& /*renderer*/) {
     return 1;
 }

@@ -1,9 +1,13 @@
 #include "ar_session/ArSessionTypes.h"
 
+#include "ar_session/ARCameraPanoramaSwitch.h"
 #include "ar_session/ARControllerStackLoader.h"
 #include "ar_session/ARDebugSessionController.h"
 #include "ar_session/ARDeviceSessionController.h"
+#include "ar_session/ArSessionController.h"
 #include "ar_session/BallShooter.h"
+#include "ar_session/BlurOnCollisionPostProcessing.h"
+#include "ar_session/BlurTrigger.h"
 #include "ar_session/ClipPlaneOptimizer.h"
 #include "ar_session/GyroPoseProvider.h"
 #include "ar_session/PinchZoom.h"
@@ -30,4 +34,13 @@ void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
     if (!registry.Find(typeid(SecretReset))) registry.Register<SecretReset>("SecretReset");
     if (!registry.Find(typeid(BallShooter))) registry.Register<BallShooter>("BallShooter");
     if (!registry.Find(typeid(PinchZoom))) registry.Register<PinchZoom>("PinchZoom");
+    if (!registry.Find(typeid(ArSessionController)))
+        registry.Register<ArSessionController>("ArSessionController");
+    if (!registry.Find(typeid(CameraHelper::BlurTrigger)))
+        registry.Register<CameraHelper::BlurTrigger>("BlurTrigger");
+    if (!registry.Find(typeid(CameraHelper::BlurOnCollisionPostProcessing)))
+        registry.Register<CameraHelper::BlurOnCollisionPostProcessing>(
+            "BlurOnCollisionPostProcessing");
+    if (!registry.Find(typeid(Panorama::ARCameraPanoramaSwitch)))
+        registry.Register<Panorama::ARCameraPanoramaSwitch>("ARCameraPanoramaSwitch");
 }
