@@ -21,6 +21,9 @@
 #if VOSPERA_HAVE_AR_SESSION
 #include "ar_session/ArSessionTypes.h"
 #endif
+#if VOSPERA_HAVE_TRAIL
+#include "trail/TrailTypes.h"
+#endif
 
 namespace VosperaApp {
 
@@ -45,6 +48,9 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_SESSION
     RegisterArSessionTypes(registry);
+#endif
+#if VOSPERA_HAVE_TRAIL
+    Experiences::E0_TalvenmarkWeg::RegisterTrailTypes(registry);
 #endif
 }
 
