@@ -21,6 +21,16 @@
 #if VOSPERA_HAVE_AR_SESSION
 #include "ar_session/ArSessionTypes.h"
 #endif
+#if VOSPERA_HAVE_AR_ITEMS
+#include "ar_items/ArItemTypes.h"
+#endif
+#if VOSPERA_HAVE_UI_PANELS
+#include "platform/ui/EventSystem.h"
+#include "ui/PanelTypes.h"
+#endif
+#if VOSPERA_HAVE_AR_FLOW
+#include "ar_flow/ArDirector.h"
+#endif
 #if VOSPERA_HAVE_TRAIL
 #include "trail/TrailTypes.h"
 #endif
@@ -48,6 +58,16 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_SESSION
     RegisterArSessionTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_ITEMS
+    RegisterArItemTypes(registry);
+#endif
+#if VOSPERA_HAVE_UI_PANELS
+    Engine::RegisterUiEventTypes(registry);
+    RegisterUiPanelTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_FLOW
+    RegisterArFlowTypes(registry);
 #endif
 #if VOSPERA_HAVE_TRAIL
     Experiences::E0_TalvenmarkWeg::RegisterTrailTypes(registry);
