@@ -49,15 +49,15 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
     const std::size_t vertexCount = static_cast<std::size_t>(totalElements) * 4;
     m_Verts.assign(vertexCount, Vector3(0.0f));
     m_Colors.assign(vertexCount, Color32{255, 255, 255, 255});
-    m_ShapeData.clear();
-    m_ShapeData.reserve(vertexCount);
+    m_ShapeData.resize(vertexCount);
     m_NeighborPoints.assign(vertexCount, Vector4(0.0f));
     m_Indices.resize(static_cast<std::size_t>(totalElements) * 6);
     for (int k = 0; k < totalElements; ++k) {
-        m_ShapeData.emplace_back(0.0f, 0.0f, 1.0f, 1.0f);
-        m_ShapeData.emplace_back(1.0f, 0.0f, 1.0f, 1.0f);
-        m_ShapeData.emplace_back(1.0f, 1.0f, 1.0f, 1.0f);
-        m_ShapeData.emplace_back(0.0f, 1.0f, 1.0f, 1.0f);
+        Vector4* shape = &m_ShapeData[First(k)];
+        shape[0] = Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+        shape[1] = Vector4(1.0f, 0.0f, 1.0f, 1.0f);
+        shape[2] = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        shape[3] = Vector4(0.0f, 1.0f, 1.0f, 1.0f);
         auto v = static_cast<std::uint32_t>(k) * 4;
         std::uint32_t* idx = &m_Indices[static_cast<std::size_t>(k) * 6];
         idx[0] = v;
