@@ -31,6 +31,9 @@
 #if VOSPERA_HAVE_AR_FLOW
 #include "ar_flow/ArDirector.h"
 #endif
+#if VOSPERA_HAVE_TRAIL
+#include "trail/TrailTypes.h"
+#endif
 
 namespace VosperaApp {
 
@@ -65,6 +68,9 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_FLOW
     RegisterArFlowTypes(registry);
+#endif
+#if VOSPERA_HAVE_TRAIL
+    Experiences::E0_TalvenmarkWeg::RegisterTrailTypes(registry);
 #endif
 }
 

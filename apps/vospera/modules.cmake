@@ -9,7 +9,8 @@ foreach(pair
     "vospera_ar_items=AR_ITEMS"
     "vospera_ui=UI_PANELS"
     "vospera_ar_flow=AR_FLOW"
-    "vospera_app_input=APP_INPUT")
+    "vospera_app_input=APP_INPUT"
+    "vospera_trail=TRAIL")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 lib)
   list(GET pair 1 name)
