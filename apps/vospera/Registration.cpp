@@ -21,6 +21,9 @@
 #if VOSPERA_HAVE_AR_SESSION
 #include "ar_session/ArSessionTypes.h"
 #endif
+#if VOSPERA_HAVE_AR_ITEMS_STORY
+#include "ar_items/StoryTypes.h"
+#endif
 
 namespace VosperaApp {
 
@@ -45,6 +48,10 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_SESSION
     RegisterArSessionTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_ITEMS_STORY
+    // The story items with the item, timeline, lip-sync and animation types they use.
+    RegisterStoryTypes(registry);
 #endif
 }
 
