@@ -32,8 +32,9 @@ void ARItemBuilder::OnCreate() {
     const Engine::Layers& layers = Engine::Runtime::Current().layers();
     _basePlateLayerMask = layers.GetMask({"POI"});
     _brickLayerMask = layers.GetMask({"ShadowCaster"});
-    _deleteMaterial = std::make_shared<Engine::Material>(deleteMaterial.name, deleteMaterial.color,
-                                                         deleteMaterial.shader);
+    if (!deleteMaterial)
+        Engine::Log::Warning("ARItemBuilder: no delete material; marked bricks keep their look",
+                             this);
     if (!partsAnchor) Engine::Log::Warning("ARItemBuilder: no parts anchor is set", this);
 }
 
@@ -264,7 +265,7 @@ void ARItemBuilder::SetDeleteMaterial(Engine::Transform* brick) {
          top->sceneObject()->GetComponentsInChildren<Engine::Renderer>(true)) {
         if (!_originalMaterialDictionary.contains(r->InstanceId()))
             _originalMaterialDictionary.emplace(r->InstanceId(), OwnFirstMaterial(*r));
-        SetFirstSharedMaterial(*r, _deleteMaterial);
+        if (deleteMaterial) SetFirstSharedMaterial(*r, deleteMaterial);
     }
 }
 

@@ -32,7 +32,7 @@ public:
 
     std::vector<Engine::Template> buildPrefabs;
     Engine::TransformRef partsAnchor;
-    Engine::MaterialData deleteMaterial;
+    std::shared_ptr<Engine::Material> deleteMaterial;
     Engine::Ref<Engine::SceneObject> basePlate;
 
     static void DeclareFields(Engine::FieldSet<ARItemBuilder>& f);
@@ -85,7 +85,6 @@ private:
     // The first-slot material of each renderer before it was first marked, by the
     // renderer's instance id; dropped with the brick.
     std::map<std::uint64_t, std::shared_ptr<Engine::Material>> _originalMaterialDictionary;
-    std::shared_ptr<Engine::Material> _deleteMaterial;
     bool _warnedNoTemplates = false;
     std::array<Engine::RaycastHit, 8> _floorHits;
 };

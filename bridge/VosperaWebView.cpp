@@ -49,7 +49,7 @@ std::string VosperaWebView::AppOrigin() {
 }
 
 VoWebViewEvent& VosperaWebView::EventOf(BridgeCommand command) {
-    return *events_[CommandIndex(command)];
+    return this->*kEvents[CommandIndex(command)];
 }
 
 void VosperaWebView::OnFirstFrame() {

@@ -19,6 +19,7 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tween/EngineTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiTypes.h"
@@ -106,8 +107,9 @@ protected:
             item = root->AddComponent<T>();
             item->itemAnchor = anchor;
             item->indicatorAnchor = indicator;
-            item->itemTransparentMaterial.name = "Preview";
-            item->itemTransparentSkinnedMaterial.name = "PreviewSkinned";
+            item->itemTransparentMaterial = std::make_shared<Engine::Material>("Preview");
+            item->itemTransparentSkinnedMaterial =
+                std::make_shared<Engine::Material>("PreviewSkinned");
             if (configure) configure(item);
         }
         Create(root);
