@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/SceneLoader.h"
 #include "tests/line_rendering/LineTestUtil.h"
 
 namespace {
@@ -79,10 +80,11 @@ TEST_F(XRTrailRendererTest, ScenesGetTheSameClamps) {
     auto made = runtime.types().Find("XRTrailRenderer")->make();
     auto* t = static_cast<XRTrailRenderer*>(made.get());
     // What the loader does: fields first, creation afterwards.
-    Engine::Json fields = {{"m_Time", -3}, {"m_MinVertexDistance", 0}, {"m_MaxTrailPoints", 1}};
+    const Engine::Json fields = {
+        {"m_Time", -3}, {"m_MinVertexDistance", 0}, {"m_MaxTrailPoints", 1}};
     Engine::LoadContext ctx(runtime.types(), "inline");
-    Engine::ReadDeclaredFields(runtime.types().Find("XRTrailRenderer")->fields, made.get(), fields,
-                               ctx, "XRTrailRenderer");
+    Engine::ReadDeclaredFields(runtime.types().Find("XRTrailRenderer")->fields, made.get(),
+                               Engine::ViewOf(fields), ctx, "XRTrailRenderer");
     o->AddComponentInstance(made);
     EXPECT_EQ(t->time(), 0.0f);
     EXPECT_EQ(t->minVertexDistance(), 0.01f);
