@@ -2,10 +2,12 @@
 
 #include "platform/engine/SceneData.h"
 #include "ui/GenericPanel.h"
+#include "ui/PanoramaPanel.h"
 #include "ui/PlacingPanel.h"
 #include "ui/RoundButton.h"
 #include "ui/SafeAreaRect.h"
 #include "ui/ScanningPanel.h"
+#include "ui/ShowingPanel.h"
 
 void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     using namespace UI;
@@ -13,6 +15,8 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<GenericPanel>("GenericPanel");
     registry.Register<PlacingPanel, GenericPanel>("PlacingPanel");
     registry.Register<ScanningPanel, GenericPanel>("ScanningPanel");
+    registry.Register<ShowingPanel, GenericPanel>("ShowingPanel");
+    registry.Register<PanoramaPanel, GenericPanel>("PanoramaPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");
 }

@@ -21,6 +21,22 @@
 #if VOSPERA_HAVE_AR_SESSION
 #include "ar_session/ArSessionTypes.h"
 #endif
+#if VOSPERA_HAVE_AR_ITEMS
+#include "ar_items/ArItemTypes.h"
+#endif
+#if VOSPERA_HAVE_UI_PANELS
+#include "platform/ui/EventSystem.h"
+#include "ui/PanelTypes.h"
+#endif
+#if VOSPERA_HAVE_AR_FLOW
+#include "ar_flow/ArDirector.h"
+#endif
+#if VOSPERA_HAVE_TRAIL
+#include "trail/TrailTypes.h"
+#endif
+#if VOSPERA_HAVE_AR_ITEMS_STORY
+#include "ar_items/StoryTypes.h"
+#endif
 
 namespace VosperaApp {
 
@@ -45,6 +61,23 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_SESSION
     RegisterArSessionTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_ITEMS
+    RegisterArItemTypes(registry);
+#endif
+#if VOSPERA_HAVE_UI_PANELS
+    Engine::RegisterUiEventTypes(registry);
+    RegisterUiPanelTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_FLOW
+    RegisterArFlowTypes(registry);
+#endif
+#if VOSPERA_HAVE_TRAIL
+    Experiences::E0_TalvenmarkWeg::RegisterTrailTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_ITEMS_STORY
+    // The story items with the item, timeline, lip-sync and animation types they use.
+    RegisterStoryTypes(registry);
 #endif
 }
 

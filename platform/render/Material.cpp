@@ -122,8 +122,7 @@ std::shared_ptr<Material> MaterialData::Make() const {
 
 void FieldCodec<MaterialData>::Read(const FieldValue& j, MaterialData& out, LoadContext& ctx) {
     if (!j.isObject()) ctx.Fail("expected a material object, got " + j.Dump());
-    j.ForEachMember([&](std::string_view keyView, const FieldValue& value) {
-        const std::string key(keyView);
+    j.ForEachMember([&](std::string_view key, const FieldValue& value) {
         if (key == "name") {
             FieldCodec<std::string>::Read(value, out.name, ctx);
         } else if (key == "shader") {
@@ -137,21 +136,21 @@ void FieldCodec<MaterialData>::Read(const FieldValue& j, MaterialData& out, Load
         } else if (key == "renderQueue") {
             FieldCodec<int>::Read(value, out.renderQueue, ctx);
         } else if (key == "floats" || key == "colors") {
-            if (!value.isObject()) ctx.Fail("expected an object of properties in " + key);
-            value.ForEachMember([&](std::string_view propertyView, const FieldValue& v) {
-                const std::string property(propertyView);
+            if (!value.isObject())
+                ctx.Fail("expected an object of properties in " + std::string(key));
+            value.ForEachMember([&](std::string_view property, const FieldValue& v) {
                 if (key == "floats") {
                     float f = 0.0f;
                     FieldCodec<float>::Read(v, f, ctx);
-                    out.floats.emplace_back(property, f);
+                    out.floats.emplace_back(std::string(property), f);
                 } else {
                     Color c;
                     FieldCodec<Color>::Read(v, c, ctx);
-                    out.colors.emplace_back(property, c);
+                    out.colors.emplace_back(std::string(property), c);
                 }
             });
         } else {
-            ctx.Fail("unknown material field '" + key + "'");
+            ctx.Fail("unknown material field '" + std::string(key) + "'");
         }
     });
 }

@@ -39,6 +39,7 @@ enum class ClipCaps : unsigned {
 class ClipAsset {
 public:
     virtual ~ClipAsset() = default;
+    std::string name;  // the asset's own name; a clip asset may take it from what it plays
     virtual Playable& CreatePlayable(PlayableGraph& graph, SceneObject& owner) = 0;
     virtual ClipCaps clipCaps() const { return ClipCaps::None; }
 };

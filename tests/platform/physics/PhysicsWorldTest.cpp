@@ -121,6 +121,8 @@ TEST_F(PhysicsWorldTest, ExitIsReportedAtOnceWhenEitherColliderDropsOutWhileInsi
     };
     for (const Case& c : cases) {
         Volume();
+        const Ref<SceneObject> volumeObject(volume->sceneObject());
+        const Ref<SceneObject> ballObject(ball->sceneObject());
         ball->transform().SetPosition({0, 0, 0});
         Step();
         Recorder* stays = c.volumeSide ? ballHears : volumeHears;
@@ -133,8 +135,8 @@ TEST_F(PhysicsWorldTest, ExitIsReportedAtOnceWhenEitherColliderDropsOutWhileInsi
         }
         Step();  // no second exit, no new enter
         EXPECT_EQ(stays->heard.size(), 2u) << c.what;
-        runtime.DestroyNow(*volume->sceneObject());
-        runtime.DestroyNow(*ball->sceneObject());
+        for (SceneObject* o : {volumeObject.get(), ballObject.get()})
+            if (o != nullptr) runtime.DestroyNow(*o);
     }
 }
 
