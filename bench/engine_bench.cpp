@@ -1,8 +1,33 @@
-// Cost of one engine frame for a scene of N objects with one per-frame component each.
+// Cost of the engine's frame and of unloading a scene.
+//   BM_FrameLoop/N             one frame of a scene of N objects with one per-frame component
+//                              each; "allocs/frame" counts heap allocations in steady frames
+//   BM_SceneUnload/N           unloading a scene of N objects (each with two components)
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
+
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+}  // namespace
+
+// Counts every allocation of the program (the frames are single-threaded).
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -14,6 +39,8 @@ protected:
     void OnFrame() override { angle += 90.0f * 0.016f; }
 };
 
+class Marker : public Engine::Component {};
+
 void BM_FrameLoop(benchmark::State& state) {
     Engine::Runtime runtime(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
     Engine::Scene* scene = runtime.scenes().CreateScene("Bench");
@@ -21,13 +48,50 @@ void BM_FrameLoop(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         Engine::SceneObject::Create("Object" + std::to_string(i))->AddComponent<Spinner>();
     }
+    // Hooks in every phase, as the app has them.
+    for (auto phase : {Engine::FramePhase::FixedStep, Engine::FramePhase::EarlyFrame,
+                       Engine::FramePhase::Animation, Engine::FramePhase::Render,
+                       Engine::FramePhase::EndOfFrame}) {
+        runtime.AddHook(phase, [] {});
+    }
     runtime.Step();  // first-frame steps
+    runtime.Step();  // reused storage reaches its size
+    const std::size_t before = g_allocations.load();
     for (auto _ : state) {
         runtime.Step();
     }
+    const std::size_t allocations = g_allocations.load() - before;
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneUnload(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto runtime =
+            std::make_unique<Engine::Runtime>(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
+        Engine::Scene* keep = runtime->scenes().CreateScene("Keep");
+        Engine::Scene* scene = runtime->scenes().CreateScene("Bench");
+        runtime->scenes().SetActiveScene(scene);
+        for (int i = 0; i < state.range(0); ++i) {
+            Engine::SceneObject* o = Engine::SceneObject::Create("Object" + std::to_string(i));
+            o->AddComponent<Spinner>();
+            o->AddComponent<Marker>();
+        }
+        runtime->Step();
+        runtime->scenes().SetActiveScene(keep);
+        runtime->scenes().UnloadSceneAsync(scene);
+        state.ResumeTiming();
+        runtime->Step();  // the unload completes in this frame
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SceneUnload)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -211,11 +211,11 @@ bool LocalServer::Start() {
     // One request per connection: an idle kept-alive connection would hold a worker (and
     // Stop()) for the whole keep-alive timeout.
     impl->server.set_keep_alive_max_count(1);
-    // A connection that sends nothing holds a worker until its read times out: short
-    // timeouts and a wide pool keep a crowd of them from delaying the web view's requests
-    // (a loopback client sends its request at once).
+    // A connection that sends nothing holds a worker until the wait for its first request
+    // times out: a short wait and a wide pool keep a crowd of them from delaying the web
+    // view's requests (a loopback client sends its request at once).
     impl->server.set_keep_alive_timeout(1);  // also the wait for a connection's first request
-    impl->server.set_read_timeout(0, 500000);
+    impl->server.set_read_timeout(2, 0);
     impl->server.set_write_timeout(2, 0);
     impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // Only requests addressed to this server by a loopback name: a page of another site whose

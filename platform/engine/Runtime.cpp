@@ -73,17 +73,38 @@ Runtime* Runtime::CurrentOrNull() {
 void Runtime::RegisterComponent(Component& c) {
     c.sequence_ = ++nextSequence_;
     c.executionOrder_ = types_.ExecutionOrderOf(c);
-    auto it = std::upper_bound(
-        components_.begin(), components_.end(), &c, [](const Component* a, const Component* b) {
-            return SortsBefore(a->executionOrder_, a->sequence_, b->executionOrder_, b->sequence_);
-        });
-    components_.insert(it, &c);
+    const ComponentSlot slot{c.executionOrder_, c.sequence_, &c};
+    auto it = std::upper_bound(components_.begin(), components_.end(), slot,
+                               [](const ComponentSlot& a, const ComponentSlot& b) {
+                                   return SortsBefore(a.order, a.sequence, b.order, b.sequence);
+                               });
+    components_.insert(it, slot);
 }
 
 void Runtime::UnregisterComponent(Component& c) {
-    auto it = std::find(components_.begin(), components_.end(), &c);
-    if (it != components_.end()) components_.erase(it);
-    std::erase(startQueue_, &c);
+    const ComponentSlot key{c.executionOrder_, c.sequence_, &c};
+    auto it = std::lower_bound(components_.begin(), components_.end(), key,
+                               [](const ComponentSlot& a, const ComponentSlot& b) {
+                                   return SortsBefore(a.order, a.sequence, b.order, b.sequence);
+                               });
+    if (it != components_.end() && it->component == &c) {
+        it->component = nullptr;
+        ++emptySlots_;
+    }
+    if (c.startQueued_) std::erase(startQueue_, &c);
+}
+
+void Runtime::CompactComponents() {
+    if (emptySlots_ == 0) return;
+    std::erase_if(components_, [](const ComponentSlot& s) { return s.component == nullptr; });
+    emptySlots_ = 0;
+}
+
+void Runtime::FillFrameList() {
+    frameList_.clear();
+    for (const ComponentSlot& s : components_) {
+        if (s.component) frameList_.push_back(s.component);
+    }
 }
 
 void Runtime::CreateAndEnable(Component& c) {
@@ -168,6 +189,8 @@ void Runtime::DestroyNow(SceneObject& o) {
     }
     Guarded([&] { destroying.Invoke(&o); }, &o);
     o.destroyed_ = true;
+    // A scene unloaded as a whole lets go of all its objects at the end (DestroyScene).
+    if (unloading_ != nullptr && o.scene_ == unloading_) return;
     o.transform().SetParent(nullptr, false);
     if (Scene* s = o.scene_) {
         std::erase(s->roots_, &o.transform());
@@ -180,6 +203,27 @@ void Runtime::DestroyNow(SceneObject& o) {
             hold->components_.clear();
         }
     }
+}
+
+void Runtime::DestroyScene(Scene& scene) {
+    Scene* saved = std::exchange(unloading_, &scene);
+    // Roots in order; each sub-tree children first.
+    const std::vector<Transform*> roots = scene.roots_;
+    for (Transform* root : roots) {
+        if (SceneObject* o = root->sceneObject(); o && !o->IsDestroyed()) DestroyNow(*o);
+    }
+    // Objects made in the scene while it went (by destroy steps) go too.
+    for (std::size_t i = 0; i < scene.objects_.size(); ++i) {
+        SceneObject& o = *scene.objects_[i];
+        if (!o.IsDestroyed()) DestroyNow(o);
+    }
+    unloading_ = saved;
+    // Every object of the scene is destroyed: drop them together.
+    std::vector<std::shared_ptr<SceneObject>> objects;
+    objects.swap(scene.objects_);
+    scene.roots_.clear();
+    for (auto& o : objects) o->components_.clear();
+    objects.clear();
 }
 
 void Runtime::FlushDestroys() {
@@ -407,6 +451,7 @@ void Runtime::Step() {
 
     // Destroys asked for between frames are done before the frame's steps.
     FlushDestroys();
+    CompactComponents();
 
     // 2. Scenes
     scenes_->ProcessOperations();
@@ -431,7 +476,7 @@ void Runtime::Step() {
 
     // 6. Per-frame steps (components added during the frame wait for the next one). The
     // list is taken into reused storage, since steps may create or destroy components.
-    frameList_.assign(components_.begin(), components_.end());
+    FillFrameList();
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
@@ -451,7 +496,7 @@ void Runtime::Step() {
     RunPhase(FramePhase::Animator);
 
     // 11. After-frame steps
-    frameList_.assign(components_.begin(), components_.end());
+    FillFrameList();
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
@@ -471,6 +516,7 @@ void Runtime::Step() {
     // 14. Destroys, input flags
     FlushDestroys();
     Compact();
+    CompactComponents();
     input_.EndFrame();
 }
 
@@ -571,7 +617,11 @@ void Runtime::NotifyQuit() {
     quitNotified_ = true;
     Runtime* saved = g_current;
     MakeCurrent(this);
-    std::vector<Ref<Component>> all(components_.begin(), components_.end());
+    std::vector<Ref<Component>> all;
+    all.reserve(components_.size());
+    for (const ComponentSlot& slot : components_) {
+        if (slot.component) all.emplace_back(slot.component);
+    }
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->created_) Guarded([&] { c->OnApplicationQuit(); }, c);
@@ -582,7 +632,11 @@ void Runtime::NotifyQuit() {
 void Runtime::NotifyPause(bool paused) {
     Runtime* saved = g_current;
     MakeCurrent(this);
-    std::vector<Ref<Component>> all(components_.begin(), components_.end());
+    std::vector<Ref<Component>> all;
+    all.reserve(components_.size());
+    for (const ComponentSlot& slot : components_) {
+        if (slot.component) all.emplace_back(slot.component);
+    }
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->created_ && c->sceneObject()->activeInHierarchy())

@@ -210,7 +210,26 @@ private:
     Layers layers_;
     std::unique_ptr<SceneManager> scenes_;
 
-    std::vector<Component*> components_;  // live components, sorted by (execution order, creation)
+    // Live components, sorted by (execution order, creation). Each slot keeps its sort keys,
+    // so a component is found by binary search; a destroyed one leaves an empty slot (no
+    // shifting of the rest), and empty slots are dropped at the frame's start and end.
+    struct ComponentSlot {
+        int order;
+        std::uint64_t sequence;
+        Component* component;
+    };
+    std::vector<ComponentSlot> components_;
+    std::size_t emptySlots_ = 0;
+    void CompactComponents();
+    void FillFrameList();
+    // The scene being unloaded as a whole: its objects leave its lists all at once.
+    Scene* unloading_ = nullptr;
+
+public:
+    // Destroys every object of `scene` at once (the scene manager's unload), in linear time.
+    void DestroyScene(Scene& scene);
+
+private:
     bool componentsDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<std::shared_ptr<RoutineTask>> routines_;

@@ -177,9 +177,7 @@ void SceneManager::ProcessOperations() {
 }
 
 void SceneManager::UnloadNow(Scene& scene) {
-    {
-        for (SceneObject* root : scene.GetRootObjects()) runtime_.DestroyNow(*root);
-    }
+    runtime_.DestroyScene(scene);
     scene.loaded_ = false;
     scene.unloading_ = false;
     Remove(scene);

@@ -735,8 +735,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 
 Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
     if (!Editable()) return *this;
-    node_->entries.push_back(
-        Entry{std::max(0.0, Seconds(time)), nullptr, std::move(callback)});
+    node_->entries.push_back(Entry{std::max(0.0, Seconds(time)), nullptr, std::move(callback)});
     RecomputeDuration(node_.get());
     return *this;
 }

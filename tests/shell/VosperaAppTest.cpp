@@ -209,6 +209,16 @@ TEST_F(VosperaAppTest, TheBundledDemoScriptRunsThroughEveryCommand) {
     EXPECT_EQ(run.events[1], (BridgeEvent{"restoredDB", "{}"}));
     EXPECT_EQ(run.events[2].name, "restoredDB");
     EXPECT_THAT(run.events[2].detail, ::testing::HasSubstr("D\xC3\xBCrnstein"));
+    // The backup has the demo web application's format: visited stations, each an object
+    // with its name, as the page reads them back.
+    const nlohmann::json backup = nlohmann::json::parse(run.events[2].detail, nullptr, false);
+    ASSERT_TRUE(backup.is_object() && backup.contains("visited") && backup["visited"].is_array())
+        << run.events[2].detail;
+    ASSERT_FALSE(backup["visited"].empty());
+    for (const nlohmann::json& entry : backup["visited"]) {
+        EXPECT_TRUE(entry.is_object() && entry.contains("station") && entry["station"].is_string())
+            << entry.dump();
+    }
     EXPECT_EQ(run.events[3], (BridgeEvent{"arStatus", "AVAILABLE"}));
     std::size_t unhandled = 0;
     for (const std::string& line : run.lines) {

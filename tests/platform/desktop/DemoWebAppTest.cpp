@@ -130,7 +130,7 @@ TEST_F(DemoWebAppTest, OffersEveryBridgeCommand) {
         EXPECT_TRUE(command.command.has_value()) << command.commandWord << " is no command";
         words.insert(command.commandWord);
         if (command.commandWord == "launchArScene") {
-            EXPECT_EQ(command.argument, "AR_I01_Duduv_Schloss");
+            EXPECT_EQ(command.argument, "AR_Test");
         }
         if (command.commandWord == "setLanguage") {
             EXPECT_EQ(command.argument, "de");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,33 @@ std::optional<Reply> Request(int port, const std::string& target, const std::str
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     reply.body = raw.substr(split + 4);
     return reply;
+}
+
+// The demo web application offers the AR scenes that the app has, no others, and starts on
+// one of them.
+TEST(DemoWebAppFilesTest, OffersTheScenesOfTheScenesFolder) {
+    const std::optional<std::string> page = Files::ReadAll(fs::path(WebAppDir()) / "index.html");
+    ASSERT_TRUE(page);
+    const std::size_t list = page->find("<datalist id=\"scene-names\">");
+    const std::size_t listEnd = page->find("</datalist>", list);
+    ASSERT_NE(list, std::string::npos);
+    std::set<std::string> offered;
+    const std::string marker = "<option value=\"";
+    for (std::size_t at = page->find(marker, list); at < listEnd; at = page->find(marker, at)) {
+        at += marker.size();
+        offered.insert(page->substr(at, page->find('"', at) - at));
+    }
+    std::set<std::string> scenes;
+    for (const auto& entry : fs::directory_iterator(fs::path(WebAppDir()) / ".." / "scenes")) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".json" && name.starts_with("AR_")) scenes.insert(name);
+    }
+    EXPECT_EQ(offered, scenes);
+    const std::string input = "list=\"scene-names\" value=\"";
+    const std::size_t value = page->find(input);
+    ASSERT_NE(value, std::string::npos);
+    const std::size_t from = value + input.size();
+    EXPECT_TRUE(scenes.contains(page->substr(from, page->find('"', from) - from)));
 }
 
 // Only requests that name this server: a loopback host name with its port. Anything else
