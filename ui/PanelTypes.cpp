@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneData.h"
 #include "ui/GenericPanel.h"
+#include "ui/PanoramaPanel.h"
 #include "ui/PlacingPanel.h"
 #include "ui/RoundButton.h"
 #include "ui/SafeAreaRect.h"
@@ -15,6 +16,7 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<PlacingPanel, GenericPanel>("PlacingPanel");
     registry.Register<ScanningPanel, GenericPanel>("ScanningPanel");
     registry.Register<ShowingPanel, GenericPanel>("ShowingPanel");
+    registry.Register<PanoramaPanel, GenericPanel>("PanoramaPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");
 }

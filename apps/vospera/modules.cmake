@@ -10,6 +10,7 @@ foreach(pair
     "vospera_ui=UI_PANELS"
     "vospera_ar_flow=AR_FLOW"
     "vospera_app_input=APP_INPUT"
+    "vospera_trail=TRAIL"
     "vospera_ar_items_story=AR_ITEMS_STORY")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 lib)
