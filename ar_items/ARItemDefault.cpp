@@ -10,14 +10,6 @@
 
 namespace AugmentedReality::Items {
 
-namespace {
-
-std::shared_ptr<Engine::Material> MakeMaterial(const Engine::MaterialData& data) {
-    return std::make_shared<Engine::Material>(data.name, data.color, data.shader);
-}
-
-}  // namespace
-
 ARItemDefault::~ARItemDefault() {
     EndFullShow();
 }
@@ -29,9 +21,11 @@ void ARItemDefault::DeclareFields(Engine::FieldSet<ARItemDefault>& f) {
 }
 
 void ARItemDefault::OnCreate() {
-    _transparentMaterial = MakeMaterial(itemTransparentMaterial);
-    _transparentSkinnedMaterial = MakeMaterial(itemTransparentSkinnedMaterial);
-
+    if (!itemTransparentMaterial || !itemTransparentSkinnedMaterial) {
+        Engine::Log::Warning(
+            "ARItemDefault: a preview material is missing; those renderers keep their own look",
+            this);
+    }
     if (Engine::Transform* anchor = indicatorAnchor.get()) {
         _indicatorCanvasGroup.Reset(
             anchor->sceneObject()->GetComponentInChildren<Engine::CanvasGroup>());
@@ -158,8 +152,12 @@ void ARItemDefault::AddRenderer(Engine::Renderer* r) {
     MaterialArray own;
     GetSharedMaterials(*r, own);
     const std::shared_ptr<Engine::Material>& preview =
-        IsSkinned(*r) ? _transparentSkinnedMaterial : _transparentMaterial;
-    _itemTransparentMaterials.emplace_back(own.size(), preview);
+        IsSkinned(*r) ? itemTransparentSkinnedMaterial : itemTransparentMaterial;
+    if (preview) {
+        _itemTransparentMaterials.emplace_back(own.size(), preview);
+    } else {
+        _itemTransparentMaterials.push_back(own);
+    }
     _itemOriginalMaterials.push_back(std::move(own));
 }
 

@@ -30,8 +30,9 @@ public:
 
     Engine::TransformRef itemAnchor;
     Engine::TransformRef indicatorAnchor;
-    Engine::MaterialData itemTransparentMaterial;
-    Engine::MaterialData itemTransparentSkinnedMaterial;
+    // The preview materials; a missing one leaves those renderers in their own look.
+    std::shared_ptr<Engine::Material> itemTransparentMaterial;
+    std::shared_ptr<Engine::Material> itemTransparentSkinnedMaterial;
 
     static void DeclareFields(Engine::FieldSet<ARItemDefault>& f);
 
@@ -54,13 +55,6 @@ public:
     Engine::CanvasGroup* IndicatorCanvasGroup() const { return _indicatorCanvasGroup.get(); }
     const std::vector<Engine::Ref<ShadowProjectorController>>& ShadowProjectorControllers() const {
         return _shadowProjectorControllers;
-    }
-    // The preview materials as shared by every renderer of the item.
-    const std::shared_ptr<Engine::Material>& TransparentMaterial() const {
-        return _transparentMaterial;
-    }
-    const std::shared_ptr<Engine::Material>& TransparentSkinnedMaterial() const {
-        return _transparentSkinnedMaterial;
     }
 
 protected:
@@ -90,8 +84,6 @@ private:
     Engine::Ref<Engine::CanvasGroup> _indicatorCanvasGroup;
     std::vector<Engine::Ref<ShadowProjectorController>> _shadowProjectorControllers;
     Engine::Ref<Engine::MeshRenderer> _itemFloorRenderer;
-    std::shared_ptr<Engine::Material> _transparentMaterial;
-    std::shared_ptr<Engine::Material> _transparentSkinnedMaterial;
     std::vector<Tween::Handle> _fullShowTweens;  // full shows that may still run
 };
 

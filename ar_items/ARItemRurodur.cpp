@@ -29,11 +29,6 @@ ARItemRurodur::~ARItemRurodur() {
 }
 
 void ARItemRurodur::OnCreate() {
-    _groundMaterials.clear();
-    for (const Engine::MaterialData& m : groundMaterials)
-        _groundMaterials.push_back(std::make_shared<Engine::Material>(m.name, m.color, m.shader));
-    _groundMaterialNeutral = std::make_shared<Engine::Material>(
-        groundMaterialNeutral.name, groundMaterialNeutral.color, groundMaterialNeutral.shader);
     if (BuildingCount() == 0)
         Engine::Log::Warning("ARItemRurodur: no building stages are set", this);
     ARItemDefault::OnCreate();
@@ -70,7 +65,8 @@ void ARItemRurodur::InitAndHide() {
 }
 
 void ARItemRurodur::SetGround(const std::shared_ptr<Engine::Material>& material) {
-    if (Engine::MeshRenderer* g = ground.get()) g->SetSharedMaterial(material);
+    Engine::MeshRenderer* g = ground.get();
+    if (g != nullptr && material) g->SetSharedMaterial(material);
 }
 
 void ARItemRurodur::SetBuilding(int buildingIndex, bool immediate) {
@@ -98,7 +94,7 @@ void ARItemRurodur::SetBuilding(int buildingIndex, bool immediate) {
     if (immediate) {
         if (from != nullptr) from->SetLocalScale(Engine::Vector3(0.0f));
         _currentBuildingIndex = buildingIndex;
-        SetGround(_groundMaterials[static_cast<std::size_t>(buildingIndex)]);
+        SetGround(groundMaterials[static_cast<std::size_t>(buildingIndex)]);
         if (to != nullptr) to->SetLocalScale(Engine::Vector3(1.0f));
         return;
     }
@@ -106,12 +102,12 @@ void ARItemRurodur::SetBuilding(int buildingIndex, bool immediate) {
     Tween::Sequence s = Tween::Manager::Current().CreateSequence();
     if (previous >= 0) {
         if (from != nullptr) s.Insert(0.0f, Tween::Scale(*from, 0.0f, kShrink));
-        s.InsertCallback(0.0f, [this] { SetGround(_groundMaterialNeutral); });
+        s.InsertCallback(0.0f, [this] { SetGround(groundMaterialNeutral); });
     }
     _currentBuildingIndex = buildingIndex;
     if (to != nullptr) s.Insert(kGrowAt, Tween::Scale(*to, 1.0f, kGrow));
     s.InsertCallback(kGroundAt, [this] {
-        SetGround(_groundMaterials[static_cast<std::size_t>(_currentBuildingIndex)]);
+        SetGround(groundMaterials[static_cast<std::size_t>(_currentBuildingIndex)]);
     });
     _currentTween = s;
 }

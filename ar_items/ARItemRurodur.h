@@ -19,8 +19,8 @@ namespace AugmentedReality::Items {
 class ARItemRurodur : public ARItemDefault {
 public:
     Engine::Ref<Engine::MeshRenderer> ground;
-    std::vector<Engine::MaterialData> groundMaterials;
-    Engine::MaterialData groundMaterialNeutral;
+    std::vector<std::shared_ptr<Engine::Material>> groundMaterials;
+    std::shared_ptr<Engine::Material> groundMaterialNeutral;
     std::vector<Engine::TransformRef> buildingAnchors;
     std::vector<std::string> buildingTitleKeys;
     std::vector<std::string> buildingTextKeys;
@@ -50,8 +50,6 @@ protected:
 private:
     void SetGround(const std::shared_ptr<Engine::Material>& material);
 
-    std::vector<std::shared_ptr<Engine::Material>> _groundMaterials;
-    std::shared_ptr<Engine::Material> _groundMaterialNeutral;
     int _currentBuildingIndex = -1;
     Tween::Handle _currentTween;
 };

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/engine/SceneData.h"
 
-// Registers the AR item components (each once): "ARItem" (abstract), "ARItemDefault",
-// "ARItemRurodur",
-// "BasePoi" (abstract) and "InteractionPoint".
+// Registers the AR session layer's types (RegisterArSessionTypes) and the AR item
+// components (each once): "ARItem" (abstract), "ARItemDefault",
+// "ARItemRurodur", "ARItemBuilder", "ARItemPoiDefault", "ARItemRiroza",
+// "ARItemClipPlaneOptimizer", "BasePoi" (abstract) and
+// "InteractionPoint".
 void RegisterArItemTypes(Engine::TypeRegistry& registry);

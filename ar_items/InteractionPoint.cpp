@@ -37,6 +37,44 @@ void InteractionPoint::OnCreate() {
         Engine::Log::Warning(
             "InteractionPoint: the first child with a mesh renderer (the visual) is missing", this);
     }
+    Engine::LineRenderer* line = lineRenderer.get();
+    if (line == nullptr) {
+        Engine::Log::Warning("InteractionPoint: no stalk line renderer is set", this);
+    } else if (!hideLine) {
+        line->startWidth = lineWidth;
+        line->endWidth = lineWidth;
+    }
+}
+
+void InteractionPoint::OnEnable() {
+    UpdateLinePoints();
+    if (Engine::LineRenderer* line = lineRenderer.get()) line->SetEnabled(!hideLine);
+}
+
+void InteractionPoint::OnDisable() {
+    if (Engine::LineRenderer* line = lineRenderer.get()) line->SetEnabled(false);
+}
+
+void InteractionPoint::OnFrame() {
+    UpdateLinePoints();
+}
+
+void InteractionPoint::UpdateLinePoints() {
+    Engine::LineRenderer* line = lineRenderer.get();
+    if (line == nullptr || hideLine) return;
+    if (line->positionCount() < 2) line->SetPositionCount(2);
+    const Engine::Vector3 ends[2] = {Engine::Vector3(0.0f), transform().LocalPosition()};
+    for (int i = 0; i < 2; ++i) {
+        if (line->GetPosition(i) != ends[i]) line->SetPosition(i, ends[i]);
+    }
+}
+
+void InteractionPoint::UpdateLineWidth(bool selected) {
+    Engine::LineRenderer* line = lineRenderer.get();
+    if (line == nullptr || hideLine) return;
+    const float w = _actualScale * lineWidth;
+    line->startWidth = selected ? 0.5f * w : 0.75f * w;
+    line->endWidth = selected ? 2.0f * w : w;
 }
 
 void InteractionPoint::GazeOn() {
@@ -46,6 +84,8 @@ void InteractionPoint::GazeOn() {
                              .SetEase(Tween::Ease::InCubic);
     }
     if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(activeColor);
+    UpdateLineWidth(true);
+    if (Engine::LineRenderer* line = lineRenderer.get()) line->endColor = activeColor;
 }
 
 void InteractionPoint::GazeOff() {
@@ -54,11 +94,14 @@ void InteractionPoint::GazeOff() {
         _gazeAnimation = Tween::Scale(*_visualTransform, passiveScale, kGazeDuration)
                              .SetEase(Tween::Ease::InCubic);
     }
+    UpdateLineWidth(false);
     if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(passiveColor);
+    if (Engine::LineRenderer* line = lineRenderer.get()) line->endColor = passiveColor;
 }
 
 void InteractionPoint::UpdateScale(float scale) {
     _actualScale = scale;
+    UpdateLineWidth(false);
 }
 
 void InteractionPoint::Show() {

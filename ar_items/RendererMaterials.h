@@ -14,6 +14,9 @@ using MaterialArray = std::vector<std::shared_ptr<Engine::Material>>;
 void GetSharedMaterials(const Engine::Renderer& renderer, MaterialArray& out);
 // Sets every slot at once from `materials`.
 void SetSharedMaterials(Engine::Renderer& renderer, const MaterialArray& materials);
+// The first slot (none for a renderer without slots), and setting only that slot.
+std::shared_ptr<Engine::Material> FirstSharedMaterial(const Engine::Renderer& renderer);
+void SetFirstSharedMaterial(Engine::Renderer& renderer, std::shared_ptr<Engine::Material> material);
 // The number of material slots of the renderer.
 std::size_t MaterialSlotCount(const Engine::Renderer& renderer);
 // Whether the renderer draws a skinned mesh.

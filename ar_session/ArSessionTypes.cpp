@@ -10,6 +10,7 @@
 #include "ar_session/BlurTrigger.h"
 #include "ar_session/ClipPlaneOptimizer.h"
 #include "ar_session/GyroPoseProvider.h"
+#include "ar_session/LightEstimation.h"
 #include "ar_session/PinchZoom.h"
 #include "ar_session/SecretReset.h"
 #include "ar_session/ShadowProjectorController.h"
@@ -32,6 +33,8 @@ void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
         registry.Register<CameraHelper::ClipPlaneOptimizer>("ClipPlaneOptimizer");
     if (!registry.Find(typeid(ShadowProjectorController)))
         registry.Register<ShadowProjectorController>("ShadowProjectorController");
+    if (!registry.Find(typeid(LightEstimation)))
+        registry.Register<LightEstimation>("LightEstimation");
     if (!registry.Find(typeid(Panorama::GyroPoseProvider)))
         registry.Register<Panorama::GyroPoseProvider, Engine::AR::PoseProvider>("GyroPoseProvider");
     if (!registry.Find(typeid(SecretReset))) registry.Register<SecretReset>("SecretReset");

@@ -1,9 +1,17 @@
 #pragma once
-// Keeps an item's projected drop shadow matched to the item: the projector sits
-// `projectOverFloor` above its parent, its footprint follows the object's world scale,
-// its reach ends just below the floor, and redraw requests are passed on once per frame.
+// Keeps an item's projected drop shadow matched to the item (with the Projector and the
+// ShadowTargetDrawer on the same object): the projector sits `projectOverFloor` above its
+// parent, its footprint follows the object's world scale, its reach ends 5 % below the
+// floor, and redraw requests are passed on once per frame.
+//
+// Footprint: the projector's orthographic size as set in the scene is its size at world
+// scale 1 (the base); every frame in which the vertical world scale s has moved by more
+// than 0.000001 since the last adjustment, the size becomes base x s. A scale of
+// (nearly) 0 leaves the size as it is, so passing through 0 cannot spoil it.
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneData.h"
+#include "platform/render/Projector.h"
+#include "platform/render/ShadowTargetDrawer.h"
 
 namespace AugmentedReality {
 
@@ -19,10 +27,20 @@ public:
     void SetDirty() { _isDirty = true; }
     bool IsDirty() const { return _isDirty; }
 
+    // The orthographic size at world scale 1.
+    float BaseOrthographicSize() const { return _baseOrthographicSize; }
+
 protected:
+    void OnCreate() override;
     void OnFrame() override;
 
 private:
+    void UpdateJustScale();
+
+    Engine::Ref<Engine::Projector> _projector;
+    Engine::Ref<Engine::ShadowTargetDrawer> _drawTargetObject;
+    float _lastLossyScaleZ = 1.0f;  // the vertical (y) world scale of the last adjustment
+    float _baseOrthographicSize = 1.0f;
     bool _isDirty = false;
 };
 

@@ -282,16 +282,101 @@ std::string EscapeJsString(std::string_view text) {
     return out;
 }
 
-std::string BuildEventScript(std::string_view eventType, std::string_view detail) {
-    constexpr std::string_view kLine1 = "document.dispatchEvent(\n";
-    constexpr std::string_view kLine2Start = "                new CustomEvent('";
-    constexpr std::string_view kLine2End = "', {\n";
-    constexpr std::string_view kLine3Start = "                    detail: '";
-    constexpr std::string_view kLine3End = "'\n";
-    constexpr std::string_view kLines45 =
-        "                })\n"
-        "            );";
+namespace {
+// The event script's fixed parts: line 1, line 2 around the event type, line 3 around the
+// detail, lines 4 and 5.
+constexpr std::string_view kLine1 = "document.dispatchEvent(\n";
+constexpr std::string_view kLine2Start = "                new CustomEvent('";
+constexpr std::string_view kLine2End = "', {\n";
+constexpr std::string_view kLine3Start = "                    detail: '";
+constexpr std::string_view kLine3End = "'\n";
+constexpr std::string_view kLines45 =
+    "                })\n"
+    "            );";
 
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+}  // namespace
+
+std::optional<std::string> UnescapeJsString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'') return std::nullopt;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size()) return std::nullopt;
+        switch (text[i]) {
+            case '\\':
+                out += '\\';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'u': {
+                if (i + 4 >= text.size()) return std::nullopt;
+                std::uint32_t cp = 0;
+                for (std::size_t k = 1; k <= 4; ++k) {
+                    const int v = HexValue(text[i + k]);
+                    if (v < 0) return std::nullopt;
+                    cp = cp * 16 + static_cast<std::uint32_t>(v);
+                }
+                // Only control characters and the two line separators are written this way.
+                if (cp >= 0x20 && cp != 0x2028 && cp != 0x2029) return std::nullopt;
+                i += 4;
+                AppendUtf8(out, cp);
+                break;
+            }
+            default:
+                return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<EventScript> ReadEventScript(std::string_view script) {
+    auto take = [&script](std::string_view part) {
+        if (!script.starts_with(part)) return false;
+        script.remove_prefix(part.size());
+        return true;
+    };
+    // An escaped text holds no line break, so each literal ends at its line's end.
+    auto literal = [&script](std::string_view end) -> std::optional<std::string> {
+        const std::size_t stop = script.find(end);
+        if (stop == std::string_view::npos) return std::nullopt;
+        const std::string_view inside = script.substr(0, stop);
+        if (inside.find('\n') != std::string_view::npos) return std::nullopt;
+        script.remove_prefix(stop + end.size());
+        return UnescapeJsString(inside);
+    };
+    if (!take(kLine1) || !take(kLine2Start)) return std::nullopt;
+    std::optional<std::string> eventType = literal(kLine2End);
+    if (!eventType || !take(kLine3Start)) return std::nullopt;
+    std::optional<std::string> detail = literal(kLine3End);
+    if (!detail || script != kLines45) return std::nullopt;
+    return EventScript{std::move(*eventType), std::move(*detail)};
+}
+
+std::string BuildEventScript(std::string_view eventType, std::string_view detail) {
     std::string script;
     script.reserve(kLine1.size() + kLine2Start.size() + kLine2End.size() + kLine3Start.size() +
                    kLine3End.size() + kLines45.size() + eventType.size() + detail.size() +

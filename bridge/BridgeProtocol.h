@@ -4,8 +4,8 @@
 //
 // Page to app: the page sends one URL-escaped text per message, "<command> <argument>".
 // `Unescape` decodes it, `SplitCommand` splits it at its first space and `FindCommand`
-// maps the command word to one of the 15 `BridgeCommand`s (`ParsePageMessage` does all
-// three).
+// maps the command word to one of the `BridgeCommand`s (listed in BridgeCommands.h)
+// (`ParsePageMessage` does all three).
 //
 // App to page: `BuildEventScript` writes the script that dispatches a `CustomEvent`
 // with a string detail on the page's document; `EscapeJsString` escapes the event name
@@ -18,37 +18,25 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/BridgeCommands.h"
+
 namespace WebView {
 
-// The page's commands, in the order of the host's events (one event per command).
+// The page's commands, in the order of bridge/BridgeCommands.h.
 enum class BridgeCommand {
-    HideWebView,
-    SetLanguage,
-    RequestLocationPermission,
-    LaunchArScene,
-    RestoreDatabase,
-    BackupDatabase,
-    CheckArAvailability,
-    UnlockOrientation,
-    LockOrientation,
-    ScreenPortrait,
-    ScreenLandscape,
-    AppRate,
-    AppRecommend,
-    GetVersion,
-    PwaIsReady,
+#define VOSPERA_BRIDGE_ENUM(command, word, event, handler) command,
+    VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_ENUM)
+#undef VOSPERA_BRIDGE_ENUM
 };
-
-inline constexpr std::size_t kBridgeCommandCount = 15;
 
 // The command words, indexed by `BridgeCommand`.
-inline constexpr std::array<std::string_view, kBridgeCommandCount> kBridgeCommandWords = {
-    "hideWebView",         "setLanguage",       "requestLocationPermission",
-    "launchArScene",       "restoreDatabase",   "backupDatabase",
-    "checkArAvailability", "unlockOrientation", "lockOrientation",
-    "screenPortrait",      "screenLandscape",   "appRate",
-    "appRecommend",        "getVersion",        "pwaIsReady",
+inline constexpr std::array kBridgeCommandWords = {
+#define VOSPERA_BRIDGE_WORD(command, word, event, handler) std::string_view(word),
+    VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_WORD)
+#undef VOSPERA_BRIDGE_WORD
 };
+
+inline constexpr std::size_t kBridgeCommandCount = kBridgeCommandWords.size();
 
 constexpr std::size_t CommandIndex(BridgeCommand command) {
     return static_cast<std::size_t>(command);
@@ -107,9 +95,21 @@ std::string EscapeJsString(std::string_view text);
 // The same, appended to `out`.
 void AppendEscapedJsString(std::string& out, std::string_view text);
 
+// Reads back what `EscapeJsString` wrote: nullopt for an unescaped single quote or an
+// escape it never writes.
+std::optional<std::string> UnescapeJsString(std::string_view escaped);
+
 // The five-line script that dispatches `CustomEvent(eventType)` with `detail` as its string
 // detail on the page's document; lines joined by "\n", none after the last.
 std::string BuildEventScript(std::string_view eventType, std::string_view detail);
+
+// The event type and detail of a script `BuildEventScript` made; nullopt for any other
+// script. `ReadEventScript(BuildEventScript(t, d))` gives back t and d exactly.
+struct EventScript {
+    std::string eventType;
+    std::string detail;
+};
+std::optional<EventScript> ReadEventScript(std::string_view script);
 
 // `bytes` with every ill-formed UTF-8 sequence replaced by U+FFFD (EF BF BD), one
 // replacement per maximal subpart of an ill-formed sequence (so a truncated three-byte

@@ -5,6 +5,7 @@
 #include "bridge/WebViewComponent.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/engine/SceneObject.h"
 
 #ifndef VOSPERA_WEB_APP_URL
@@ -14,9 +15,12 @@
 namespace WebView {
 namespace {
 
+// One per run (see platform/core/Services.h).
+struct BaseUrlService {
+    std::string url = VOSPERA_WEB_APP_URL;
+};
 std::string& BaseUrlSetting() {
-    static std::string url = VOSPERA_WEB_APP_URL;
-    return url;
+    return Engine::CurrentService<BaseUrlService>().url;
 }
 
 // An origin that a document can have and that we can compare: not empty and not opaque.
@@ -41,11 +45,11 @@ void VosperaWebView::ResetBaseUrl() {
 }
 std::string VosperaWebView::AppOrigin() {
     // Only a web application that the host loads (an http or https address) is trusted.
-    return BaseUrl().starts_with("http") ? Engine::OriginOf(BaseUrl()) : std::string();
+    return Engine::IsWebAddress(BaseUrl()) ? Engine::OriginOf(BaseUrl()) : std::string();
 }
 
 VoWebViewEvent& VosperaWebView::EventOf(BridgeCommand command) {
-    return *events_[CommandIndex(command)];
+    return this->*kEvents[CommandIndex(command)];
 }
 
 void VosperaWebView::OnFirstFrame() {
@@ -72,7 +76,7 @@ void VosperaWebView::OnFirstFrame() {
     callbacks.onPageStarted = [](const std::string& url) { Engine::Log::Info("Started " + url); };
     view->Init(std::move(callbacks));
 
-    if (BaseUrl().starts_with("http")) view->LoadURL(BaseUrl());
+    if (Engine::IsWebAddress(BaseUrl())) view->LoadURL(BaseUrl());
 }
 
 void VosperaWebView::Show() {

@@ -48,21 +48,14 @@ private:
     Engine::Ref<WebViewComponent> _webViewObject;
 
 public:
-    VoWebViewEvent OnHideWebViewRequest;
-    VoWebViewEvent OnSetLanguage;
-    VoWebViewEvent OnUserLocationPermissionRequest;
-    VoWebViewEvent OnLaunchArSceneRequest;
-    VoWebViewEvent OnRestoreDatabaseRequest;
-    VoWebViewEvent OnBackupDatabaseRequest;
-    VoWebViewEvent OnCheckARAvailability;
-    VoWebViewEvent OnUnlockOrientation;
-    VoWebViewEvent OnLockOrientation;
-    VoWebViewEvent OnScreenPortrait;
-    VoWebViewEvent OnScreenLandscape;
-    VoWebViewEvent OnAppRate;
-    VoWebViewEvent OnAppRecommend;
-    VoWebViewEvent OnGetVersion;
-    VoWebViewEvent OnWebViewLoaded;
+    // One event per bridge command (BridgeCommands.h): OnHideWebViewRequest, OnSetLanguage,
+    // OnUserLocationPermissionRequest, OnLaunchArSceneRequest, OnRestoreDatabaseRequest,
+    // OnBackupDatabaseRequest, OnCheckARAvailability, OnUnlockOrientation, OnLockOrientation,
+    // OnScreenPortrait, OnScreenLandscape, OnAppRate, OnAppRecommend, OnGetVersion and
+    // OnWebViewLoaded.
+#define VOSPERA_BRIDGE_EVENT(command, word, event, handler) VoWebViewEvent event;
+    VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_EVENT)
+#undef VOSPERA_BRIDGE_EVENT
 
     // The event of `command`.
     VoWebViewEvent& EventOf(BridgeCommand command);
@@ -88,23 +81,11 @@ private:
     // Decodes one page message, logs it and raises its command's event.
     void Handle(const std::string& message);
 
-    // Indexed by `CommandIndex`.
-    std::array<VoWebViewEvent*, kBridgeCommandCount> events_ = {
-        &OnHideWebViewRequest,
-        &OnSetLanguage,
-        &OnUserLocationPermissionRequest,
-        &OnLaunchArSceneRequest,
-        &OnRestoreDatabaseRequest,
-        &OnBackupDatabaseRequest,
-        &OnCheckARAvailability,
-        &OnUnlockOrientation,
-        &OnLockOrientation,
-        &OnScreenPortrait,
-        &OnScreenLandscape,
-        &OnAppRate,
-        &OnAppRecommend,
-        &OnGetVersion,
-        &OnWebViewLoaded,
+    // The events' places, indexed by `CommandIndex`.
+    static constexpr VoWebViewEvent VosperaWebView::*kEvents[] = {
+#define VOSPERA_BRIDGE_EVENT_MEMBER(command, word, event, handler) &VosperaWebView::event,
+        VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_EVENT_MEMBER)
+#undef VOSPERA_BRIDGE_EVENT_MEMBER
     };
 };
 

@@ -2,14 +2,18 @@
 
 #include <utility>
 
+#include "platform/core/Services.h"
 #include "platform/webview/HeadlessWebView.h"
 
 namespace WebView {
 namespace {
 
+// One per run (see platform/core/Services.h).
+struct FactorySetting {
+    WebViewComponent::BackendFactory factory;
+};
 WebViewComponent::BackendFactory& Factory() {
-    static WebViewComponent::BackendFactory factory;
-    return factory;
+    return Engine::CurrentService<FactorySetting>().factory;
 }
 
 }  // namespace

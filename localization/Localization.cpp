@@ -1,6 +1,21 @@
 #include "localization/Localization.h"
 
 #include "localization/LocalizationTable.h"
+#include "platform/core/Services.h"
+
+namespace {
+struct LanguageSetting {
+    bool german = true;
+};
+}  // namespace
+
+Localization::LanguageFlag::operator bool() const {
+    return Engine::CurrentService<LanguageSetting>().german;
+}
+Localization::LanguageFlag& Localization::LanguageFlag::operator=(bool german) {
+    Engine::CurrentService<LanguageSetting>().german = german;
+    return *this;
+}
 
 const std::string& Localization::GetText(std::string_view key) {
     if (!_translationsDe || !_translationsEn) {

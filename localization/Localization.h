@@ -24,9 +24,19 @@ private:
     static inline std::unique_ptr<TranslationMap> _translationsEn;
 
 public:
-    // The language of all lookups that follow: German when true, English otherwise. Setting it
-    // does not change texts already shown.
-    static inline bool IsGerman = true;
+    // The language of the run (one per run, see platform/core/Services.h), read and set as a
+    // flag: `Localization::IsGerman = false;`, `if (Localization::IsGerman)`.
+    class LanguageFlag {
+    public:
+        operator bool() const;
+        LanguageFlag& operator=(bool german);
+        LanguageFlag() = default;
+        LanguageFlag(const LanguageFlag&) = delete;
+        LanguageFlag& operator=(const LanguageFlag&) = delete;
+    };
+    // The language of all lookups that follow: German when true (the default), English
+    // otherwise. Setting it does not change texts already shown.
+    static inline LanguageFlag IsGerman;
 
 private:
     // Builds both maps from the table; runs once, on the first lookup.

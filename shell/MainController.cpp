@@ -27,6 +27,16 @@
 
 namespace {
 
+// A bridge command's listener: the shell's handler, a method or a static function.
+template <class Shell>
+auto Answer(Shell* shell, void (Shell::*handler)(const std::string&)) {
+    return [shell, handler](const std::string& data) { (shell->*handler)(data); };
+}
+template <class Shell>
+auto Answer(Shell*, void (*handler)(const std::string&)) {
+    return [handler](const std::string& data) { handler(data); };
+}
+
 constexpr std::string_view kDuduvScene = "AR_I01_Duduv_Schloss";
 
 char LowerAscii(char c) {
@@ -113,37 +123,12 @@ void MainController::OnCreate() {
             this);
         return;
     }
-    using Handler = void (MainController::*)(const std::string&);
-    auto subscribe = [this](WebView::VoWebViewEvent& event, Handler handler) {
-        return event.AddListener(
-            [this, handler](const std::string& data) { (this->*handler)(data); });
-    };
-    auto subscribeStatic = [](WebView::VoWebViewEvent& event, void (*handler)(const std::string&)) {
-        return event.AddListener([handler](const std::string& data) { handler(data); });
-    };
-    _connections.push_back(
-        subscribe(host->OnBackupDatabaseRequest, &MainController::BackupDatabase));
-    _connections.push_back(subscribe(host->OnHideWebViewRequest, &MainController::HideWebview));
-    _connections.push_back(
-        subscribe(host->OnRestoreDatabaseRequest, &MainController::RestoreDatabase));
-    _connections.push_back(subscribe(host->OnLaunchArSceneRequest, &MainController::LaunchArScene));
-    _connections.push_back(subscribeStatic(host->OnUserLocationPermissionRequest,
-                                           &MainController::UserLocationPermissionRequest));
-    _connections.push_back(
-        subscribe(host->OnCheckARAvailability, &MainController::CheckArAvailability));
-    _connections.push_back(
-        subscribeStatic(host->OnUnlockOrientation, &MainController::UnlockOrientation));
-    _connections.push_back(
-        subscribeStatic(host->OnLockOrientation, &MainController::LockOrientation));
-    _connections.push_back(
-        subscribeStatic(host->OnScreenPortrait, &MainController::ScreenPortrait));
-    _connections.push_back(
-        subscribeStatic(host->OnScreenLandscape, &MainController::ScreenLandscape));
-    _connections.push_back(subscribe(host->OnWebViewLoaded, &MainController::WebViewLoaded));
-    _connections.push_back(subscribeStatic(host->OnSetLanguage, &MainController::SetLanguage));
-    _connections.push_back(subscribe(host->OnGetVersion, &MainController::GetVersion));
-    _connections.push_back(subscribeStatic(host->OnAppRate, &MainController::AppRate));
-    _connections.push_back(subscribeStatic(host->OnAppRecommend, &MainController::AppRecommend));
+    // One connection per bridge command, each to its handler (BridgeCommands.h).
+    _connections.clear();
+#define VOSPERA_BRIDGE_SUBSCRIBE(command, word, event, handler) \
+    _connections.push_back(host->event.AddListener(Answer(this, &MainController::handler)));
+    VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_SUBSCRIBE)
+#undef VOSPERA_BRIDGE_SUBSCRIBE
 }
 
 void MainController::OnDestroy() {

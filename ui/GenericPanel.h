@@ -10,9 +10,6 @@
 // Missing scene parts are warned about and skipped: without a canvas group the object is
 // still activated and deactivated; without a close button OnCloseClick is an event of the
 // panel's own that nothing raises.
-#include <type_traits>
-#include <utility>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/SceneData.h"
@@ -21,9 +18,6 @@
 #include "platform/ui/CanvasGroup.h"
 
 namespace UI {
-
-// What Event::AddListener hands back; kept by whoever subscribes.
-using EventConnection = decltype(std::declval<Engine::Event<>&>().AddListener({}));
 
 class GenericPanel : public Engine::Component {
 public:

@@ -6,6 +6,7 @@
 #include "ui/RoundButton.h"
 #include "ui/SafeAreaRect.h"
 #include "ui/ScanningPanel.h"
+#include "ui/ShowingPanel.h"
 
 void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     using namespace UI;
@@ -13,6 +14,7 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<GenericPanel>("GenericPanel");
     registry.Register<PlacingPanel, GenericPanel>("PlacingPanel");
     registry.Register<ScanningPanel, GenericPanel>("ScanningPanel");
+    registry.Register<ShowingPanel, GenericPanel>("ShowingPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");
 }

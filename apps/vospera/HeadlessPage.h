@@ -10,21 +10,13 @@
 #include <string_view>
 #include <utility>
 
+#include "bridge/BridgeProtocol.h"
 #include "platform/webview/HeadlessWebView.h"
 
 namespace VosperaApp {
 
-struct BridgeEventText {
-    std::string name;
-    std::string detail;
-};
-
-// Reads back the event name and detail of a script made by `WebView::BuildEventScript`;
-// nullopt for any other script.
-std::optional<BridgeEventText> ReadEventScript(std::string_view script);
-
 // "bridge-event " + NAME + " " + DETAIL as JSON strings (ill-formed UTF-8 replaced).
-std::string BridgeEventLine(const BridgeEventText& event);
+std::string BridgeEventLine(const WebView::EventScript& event);
 
 class PrintingWebView final : public Engine::WebViewBackend {
 public:

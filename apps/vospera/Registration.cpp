@@ -21,6 +21,16 @@
 #if VOSPERA_HAVE_AR_SESSION
 #include "ar_session/ArSessionTypes.h"
 #endif
+#if VOSPERA_HAVE_AR_ITEMS
+#include "ar_items/ArItemTypes.h"
+#endif
+#if VOSPERA_HAVE_UI_PANELS
+#include "platform/ui/EventSystem.h"
+#include "ui/PanelTypes.h"
+#endif
+#if VOSPERA_HAVE_AR_FLOW
+#include "ar_flow/ArDirector.h"
+#endif
 
 namespace VosperaApp {
 
@@ -45,6 +55,16 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_SESSION
     RegisterArSessionTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_ITEMS
+    RegisterArItemTypes(registry);
+#endif
+#if VOSPERA_HAVE_UI_PANELS
+    Engine::RegisterUiEventTypes(registry);
+    RegisterUiPanelTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_FLOW
+    RegisterArFlowTypes(registry);
 #endif
 }
 

@@ -13,9 +13,15 @@
 //
 //   vospera [--window] [--url URL | --web-app-dir DIR] [--seconds S] [--data-dir DIR] ...
 //
+// In both modes an input script plays the user's taps, presses, back key and AR camera
+// moves (InputScript.h); --ar-stack picks the editor AR stack (the default) or the simulated
+// device's (with its default scenario, DeviceScenario.h); --safe-area X,Y,W,H sets the
+// screen's safe area in pixels from the lower-left corner (default: the whole window).
+//
 // Engine log lines go to standard output as well, each prefixed with its level.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -24,7 +30,9 @@
 #include <optional>
 #include <string>
 
+#include "apps/vospera/DeviceScenario.h"
 #include "apps/vospera/HeadlessPage.h"
+#include "apps/vospera/InputScript.h"
 #include "apps/vospera/PageScript.h"
 #include "apps/vospera/Registration.h"
 #include "apps/vospera/window_mode.h"
@@ -33,6 +41,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/device/Permissions.h"
+#include "platform/device/Screen.h"
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
@@ -65,7 +74,33 @@ struct Options {
     std::string cameraPermission = "granted";
     std::string url;
     std::string sceneDir = VOSPERA_SCENE_DIR;
+    std::string inputScript;
+    std::string arStack = "editor";
+    std::string safeArea;
 };
+
+// "X,Y,W,H" in pixels, each a number, width and height above 0.
+std::optional<Engine::Rect> ParseSafeArea(const std::string& text) {
+    float v[4];
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4)
+        return std::nullopt;
+    if (!(v[2] > 0.0f) || !(v[3] > 0.0f)) return std::nullopt;
+    return Engine::Rect(v[0], v[1], v[2], v[3]);
+}
+
+// Keeps the configured safe area on the screen (a new screen size drops it), cut to the
+// screen.
+void ApplySafeArea(const Engine::Rect& wanted) {
+    const float w = static_cast<float>(Engine::Screen::Width());
+    const float h = static_cast<float>(Engine::Screen::Height());
+    const float x0 = std::clamp(wanted.x, 0.0f, w);
+    const float y0 = std::clamp(wanted.y, 0.0f, h);
+    const float x1 = std::clamp(wanted.xMax(), 0.0f, w);
+    const float y1 = std::clamp(wanted.yMax(), 0.0f, h);
+    const Engine::Rect area(x0, y0, x1 - x0, y1 - y0);
+    if (Engine::Screen::SafeArea() != area) Engine::Screen::SetSafeArea(area);
+}
 
 // Posts the page script's messages once their time has come and the page exists (a page
 // can send only once it is loaded).
@@ -120,6 +155,14 @@ int main(int argc, char** argv) {
     app.add_option("--url", options.url, "Address of the web application");
     app.add_option("--scene-dir", options.sceneDir, "Folder of the scene files")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--input-script", options.inputScript,
+                   "User input to play: \"<seconds> tap|press|back|look|move ...\" per line")
+        ->check(CLI::ExistingFile);
+    app.add_option("--ar-stack", options.arStack,
+                   "The AR stack of AR scenes: the editor's or the simulated device's")
+        ->check(CLI::IsMember({"editor", "device"}));
+    app.add_option("--safe-area", options.safeArea,
+                   "The screen's safe area X,Y,W,H in pixels from the lower-left corner");
     CLI11_PARSE(app, argc, argv);
 
     const bool windowed =
@@ -135,6 +178,24 @@ int main(int argc, char** argv) {
         script = VosperaApp::ReadPageScript(options.pageScript);
         if (!script.error.empty()) {
             std::fprintf(stderr, "vospera: %s\n", script.error.c_str());
+            return 2;
+        }
+    }
+
+    VosperaApp::InputScript inputScript;
+    if (!options.inputScript.empty()) {
+        inputScript = VosperaApp::ReadInputScript(options.inputScript);
+        if (!inputScript.error.empty()) {
+            std::fprintf(stderr, "vospera: %s\n", inputScript.error.c_str());
+            return 2;
+        }
+    }
+    std::optional<Engine::Rect> safeArea;
+    if (!options.safeArea.empty()) {
+        safeArea = ParseSafeArea(options.safeArea);
+        if (!safeArea) {
+            std::fprintf(stderr, "vospera: --safe-area takes X,Y,W,H in pixels, got %s\n",
+                         options.safeArea.c_str());
             return 2;
         }
     }
@@ -184,6 +245,19 @@ int main(int argc, char** argv) {
 
     PageScriptPlayer player(std::move(script));
     runtime.AddHook(Engine::FramePhase::EarlyFrame, [&player] { player.Frame(); });
+    VosperaApp::InputScriptPlayer inputPlayer(std::move(inputScript));
+    runtime.AddHook(Engine::FramePhase::EarlyFrame, [&inputPlayer] { inputPlayer.Frame(); });
+    if (safeArea) {
+        ApplySafeArea(*safeArea);
+        runtime.AddHook(Engine::FramePhase::EarlyFrame, [&safeArea] { ApplySafeArea(*safeArea); });
+    }
+    std::optional<VosperaApp::DeviceScenario> scenario;
+    if (options.arStack == "device") {
+        // The AR stack loader makes the device stack off the editor.
+        Engine::Application::SetPlatform(Engine::RuntimePlatform::Android);
+        scenario.emplace(options.fixedDt ? *options.fixedDt : 1.0 / 60.0);
+        runtime.AddHook(Engine::FramePhase::EarlyFrame, [&scenario] { scenario->Frame(); });
+    }
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     runtime.AddHook(Engine::FramePhase::EndOfFrame, [&runtime] {

@@ -5,7 +5,11 @@ foreach(pair
     "vospera_platform_render=RENDER"
     "vospera_platform_physics=PHYSICS"
     "vospera_localization_ui=LOCALIZATION_UI"
-    "vospera_ar_session=AR_SESSION")
+    "vospera_ar_session=AR_SESSION"
+    "vospera_ar_items=AR_ITEMS"
+    "vospera_ui=UI_PANELS"
+    "vospera_ar_flow=AR_FLOW"
+    "vospera_app_input=APP_INPUT")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 lib)
   list(GET pair 1 name)

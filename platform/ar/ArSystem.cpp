@@ -35,9 +35,12 @@ std::optional<DeviceSupport> ParseDeviceSupport(std::string_view text) {
 
 namespace {
 
+// The simulated device's settings, one per run (see platform/core/Services.h).
+struct SimulatedDevice {
+    DeviceSettings settings;
+};
 DeviceSettings& Settings() {
-    static DeviceSettings settings;
-    return settings;
+    return CurrentService<SimulatedDevice>().settings;
 }
 
 // Everything the framework knows in one runtime. The runtime's EarlyFrame hook owns it,

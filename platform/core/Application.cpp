@@ -8,6 +8,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 
 #ifndef VOSPERA_VERSION
 #error "VOSPERA_VERSION must be defined by the build (the project version)"
@@ -30,9 +31,9 @@ struct AppState {
     bool paused = false;
 };
 
+// One per run (see Services.h).
 AppState& State() {
-    static AppState state;
-    return state;
+    return CurrentService<AppState>();
 }
 
 std::string EnvOrEmpty(const char* name) {

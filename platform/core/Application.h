@@ -1,8 +1,9 @@
 #pragma once
 // What the app knows about itself and its host: the persistent data folder,
 // identifier, version, the platform it runs on, opening addresses, and the
-// quitting and paused flags. All state lives in one place; the host sets it up
-// at start, tests put it back with ResetForTests().
+// quitting and paused flags. The state is one per run (a service of the current
+// runtime, see Services.h): the host sets it up at start, and each runtime starts
+// from the defaults.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,21 +1,15 @@
 #include "platform/device/Device.h"
 
-#include <memory>
-
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/device/DeviceState.h"
 
 namespace Engine {
 
 namespace DeviceDetail {
-namespace {
-std::unique_ptr<DeviceState>& Held() {
-    static std::unique_ptr<DeviceState> state = std::make_unique<DeviceState>();
-    return state;
-}
-}  // namespace
+// One per run (see platform/core/Services.h).
 DeviceState& State() {
-    return *Held();
+    return CurrentService<DeviceState>();
 }
 }  // namespace DeviceDetail
 
@@ -35,7 +29,7 @@ Event<>& Device::MovedToBackground() {
 }
 
 void Device::ResetForTests() {
-    DeviceDetail::Held() = std::make_unique<DeviceDetail::DeviceState>();
+    ServiceSet::Current().Renew<DeviceDetail::DeviceState>();
 }
 
 }  // namespace Engine

@@ -5,12 +5,19 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Engine {
 
 namespace {
 Runtime* g_current = nullptr;
+
+// The current runtime and, with it, the current services.
+void MakeCurrent(Runtime* runtime) {
+    g_current = runtime;
+    ServiceSet::SetCurrent(runtime ? &runtime->services() : nullptr);
+}
 
 std::string ContextName(const Object* o) {
     if (!o) return {};
@@ -39,18 +46,17 @@ bool SortsBefore(int orderA, std::uint64_t seqA, int orderB, std::uint64_t seqB)
 Runtime::Runtime(std::unique_ptr<Clock> clock)
     : clock_(std::move(clock)), scenes_(std::make_unique<SceneManager>(*this)) {
     previous_ = g_current;
-    g_current = this;
+    MakeCurrent(this);
     Log::SetContextNameResolver(&ContextName);
 }
 
 Runtime::~Runtime() {
     Runtime* saved = g_current;
-    g_current = this;
+    MakeCurrent(this);
     scenes_->UnloadAll();
     routines_.clear();
-    typedServices_.clear();
-    while (!services_.empty()) services_.pop_back();
-    g_current = saved == this ? previous_ : saved;
+    services_.Clear();
+    MakeCurrent(saved == this ? previous_ : saved);
 }
 
 Runtime& Runtime::Current() {
@@ -355,13 +361,13 @@ void Runtime::Step() {
         Runtime& r;
         Runtime* saved;
         explicit FrameScope(Runtime& rt) : r(rt), saved(g_current) {
-            g_current = &r;
+            MakeCurrent(&r);
             r.insideFrame_ = true;
         }
         ~FrameScope() {
             r.insideFrame_ = false;
             r.inEndOfFrame_ = false;
-            g_current = saved;
+            MakeCurrent(saved);
         }
     } scope(*this);
 
@@ -490,25 +496,25 @@ void Runtime::NotifyQuit() {
     if (quitNotified_) return;
     quitNotified_ = true;
     Runtime* saved = g_current;
-    g_current = this;
+    MakeCurrent(this);
     std::vector<Ref<Component>> all(components_.begin(), components_.end());
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->created_) Guarded([&] { c->OnApplicationQuit(); }, c);
     }
-    g_current = saved;
+    MakeCurrent(saved);
 }
 
 void Runtime::NotifyPause(bool paused) {
     Runtime* saved = g_current;
-    g_current = this;
+    MakeCurrent(this);
     std::vector<Ref<Component>> all(components_.begin(), components_.end());
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->created_ && c->sceneObject()->activeInHierarchy())
             Guarded([&] { c->OnApplicationPause(paused); }, c);
     }
-    g_current = saved;
+    MakeCurrent(saved);
 }
 
 void Runtime::LoadProjectSettings(const std::filesystem::path& file) {

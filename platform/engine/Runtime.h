@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/core/Input.h"
+#include "platform/core/Services.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Routine.h"
@@ -125,20 +126,16 @@ public:
 
     // Keeps a service alive as long as the runtime: services go, newest first, after the
     // scenes have been unloaded.
-    void KeepAlive(std::shared_ptr<void> service) { services_.push_back(std::move(service)); }
+    void KeepAlive(std::shared_ptr<void> service) { services_.KeepAlive(std::move(service)); }
 
     // The runtime's one service of type T: made by `make()` (returning std::shared_ptr<T>)
     // the first time it is asked for, then the same object for the runtime's lifetime.
+    // The runtime's services are the current ServiceSet while it is the current runtime.
     template <class T, class Make>
     T& Service(Make&& make) {
-        auto it = typedServices_.find(std::type_index(typeid(T)));
-        if (it != typedServices_.end()) return *static_cast<T*>(it->second);
-        std::shared_ptr<T> service = make();
-        T* raw = service.get();
-        typedServices_.emplace(std::type_index(typeid(T)), raw);
-        KeepAlive(std::move(service));
-        return *raw;
+        return services_.Get<T>(std::forward<Make>(make));
     }
+    ServiceSet& services() { return services_; }
 
     // Loads project settings (layer names, tags) from a JSON file; a missing file is fine.
     void LoadProjectSettings(const std::filesystem::path& file);
@@ -199,8 +196,7 @@ private:
     bool quitNotified_ = false;
     int building_ = 0;
     Runtime* previous_ = nullptr;
-    std::vector<std::shared_ptr<void>> services_;
-    std::map<std::type_index, void*> typedServices_;
+    ServiceSet services_;
 };
 
 // Static access to the current runtime's input.

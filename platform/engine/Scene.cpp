@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Engine {

@@ -1,11 +1,9 @@
 #include "platform/engine/SceneData.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
 
 namespace Engine {
 
@@ -115,52 +113,69 @@ const std::string& Template::name() const {
     return data_ ? data_->name : none;
 }
 
+// ---- values --------------------------------------------------------------------------
+
+std::string FieldValue::Dump() const {
+    constexpr std::size_t kLimit = 200;
+    if (!node_) return "(nothing)";
+    std::string text = access_->dump(node_);
+    if (text.size() > kLimit) {
+        text.resize(kLimit);
+        text += "...";
+    }
+    return text;
+}
+
 // ---- codecs --------------------------------------------------------------------------
 
 namespace {
-std::vector<float> Floats(const Json& j, std::size_t n, LoadContext& ctx, const char* what) {
-    if (!j.is_array() || j.size() != n)
-        ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
+std::vector<float> Floats(const FieldValue& j, std::size_t n, LoadContext& ctx, const char* what) {
+    if (!j.isList() || j.size() != n)
+        ctx.Fail(std::string("expected ") + what + ", got " + j.Dump());
     std::vector<float> out;
-    for (auto& v : j) {
-        if (!v.is_number()) ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
-        out.push_back(v.get<float>());
+    for (std::size_t i = 0; i < n; ++i) {
+        FieldValue v = j[i];
+        if (!v.isNumber()) ctx.Fail(std::string("expected ") + what + ", got " + j.Dump());
+        out.push_back(static_cast<float>(v.AsDouble()));
     }
     return out;
 }
 }  // namespace
 
-void FieldCodec<std::string>::Read(const Json& j, std::string& out, LoadContext& ctx) {
-    if (!j.is_string()) ctx.Fail("expected a text, got " + j.dump());
-    out = j.get<std::string>();
+void FieldCodec<std::string>::Read(const FieldValue& j, std::string& out, LoadContext& ctx) {
+    if (!j.isString()) ctx.Fail("expected a text, got " + j.Dump());
+    out = j.AsString();
 }
-void FieldCodec<Vector2>::Read(const Json& j, Vector2& out, LoadContext& ctx) {
+void FieldCodec<Vector2>::Read(const FieldValue& j, Vector2& out, LoadContext& ctx) {
     auto f = Floats(j, 2, ctx, "[x, y]");
     out = {f[0], f[1]};
 }
-void FieldCodec<Vector3>::Read(const Json& j, Vector3& out, LoadContext& ctx) {
+void FieldCodec<Vector3>::Read(const FieldValue& j, Vector3& out, LoadContext& ctx) {
     auto f = Floats(j, 3, ctx, "[x, y, z]");
     out = {f[0], f[1], f[2]};
 }
-void FieldCodec<Vector4>::Read(const Json& j, Vector4& out, LoadContext& ctx) {
+void FieldCodec<Vector4>::Read(const FieldValue& j, Vector4& out, LoadContext& ctx) {
     auto f = Floats(j, 4, ctx, "[x, y, z, w]");
     out = {f[0], f[1], f[2], f[3]};
 }
-void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& out, LoadContext& ctx) {
-    if (j.is_object()) {
-        for (const char* k : {"x", "y", "z", "w"})
-            if (!j.contains(k) || !j[k].is_number())
-                ctx.Fail("expected {x, y, z, w}, got " + j.dump());
-        out = Math::Normalize(Quaternion(j["w"].get<float>(), j["x"].get<float>(),
-                                         j["y"].get<float>(), j["z"].get<float>()));
+void FieldCodec<Quaternion>::Read(const FieldValue& j, Quaternion& out, LoadContext& ctx) {
+    if (j.isObject()) {
+        float q[4] = {};
+        int i = 0;
+        for (const char* k : {"w", "x", "y", "z"}) {
+            FieldValue v = j.Member(k);
+            if (!v.isNumber()) ctx.Fail("expected {x, y, z, w}, got " + j.Dump());
+            q[i++] = static_cast<float>(v.AsDouble());
+        }
+        out = Math::Normalize(Quaternion(q[0], q[1], q[2], q[3]));
         return;
     }
     auto f = Floats(j, 3, ctx, "Euler angles [x, y, z]");
     out = Math::Euler(f[0], f[1], f[2]);
 }
-void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+void FieldCodec<Color>::Read(const FieldValue& j, Color& out, LoadContext& ctx) {
+    if (j.isString()) {
+        std::string s = j.AsString();
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
             ctx.Fail("expected \"#RRGGBB[AA]\", got " + s);
         auto byte = [&](std::size_t i) {
@@ -177,7 +192,7 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
         out = Color(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
         return;
     }
-    if (j.is_array() && j.size() == 3) {
+    if (j.isList() && j.size() == 3) {
         auto f = Floats(j, 3, ctx, "[r, g, b(, a)]");
         out = Color(f[0], f[1], f[2], 1.0f);
         return;
@@ -185,38 +200,39 @@ void FieldCodec<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
     auto f = Floats(j, 4, ctx, "[r, g, b(, a)]");
     out = Color(f[0], f[1], f[2], f[3]);
 }
-void FieldCodec<LayerMask>::Read(const Json& j, LayerMask& out, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        out.value = static_cast<std::uint32_t>(j.get<std::int64_t>());
+void FieldCodec<LayerMask>::Read(const FieldValue& j, LayerMask& out, LoadContext& ctx) {
+    if (j.isInteger()) {
+        out.value = static_cast<std::uint32_t>(j.AsInteger());
         return;
     }
-    if (!j.is_array())
-        ctx.Fail("expected a layer mask (number or list of layer names), got " + j.dump());
+    if (!j.isList())
+        ctx.Fail("expected a layer mask (number or list of layer names), got " + j.Dump());
     out.value = 0;
     Layers& layers = Runtime::Current().layers();
-    for (auto& n : j) {
-        if (!n.is_string()) ctx.Fail("expected a layer name, got " + n.dump());
-        int l = layers.NameToLayer(n.get<std::string>());
-        if (l < 0) ctx.Fail("unknown layer '" + n.get<std::string>() + "'");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        FieldValue n = j[i];
+        if (!n.isString()) ctx.Fail("expected a layer name, got " + n.Dump());
+        int l = layers.NameToLayer(n.AsText());
+        if (l < 0) ctx.Fail("unknown layer '" + n.AsString() + "'");
         out.value |= 1u << l;
     }
 }
-void FieldCodec<Template>::Read(const Json& j, Template& out, LoadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<Template>::Read(const FieldValue& j, Template& out, LoadContext& ctx) {
+    if (j.isNull()) {
         out = Template();
         return;
     }
-    if (!j.is_string()) ctx.Fail("expected a template name, got " + j.dump());
-    out = ctx.FindTemplate(j.get<std::string>());
-    if (!out) ctx.Fail("no template named '" + j.get<std::string>() + "'");
+    if (!j.isString()) ctx.Fail("expected a template name, got " + j.Dump());
+    out = ctx.FindTemplate(j.AsString());
+    if (!out) ctx.Fail("no template named '" + j.AsString() + "'");
 }
-void FieldCodec<TransformRef>::Read(const Json& j, TransformRef& out, LoadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<TransformRef>::Read(const FieldValue& j, TransformRef& out, LoadContext& ctx) {
+    if (j.isNull()) {
         out = TransformRef();
         return;
     }
-    if (!j.is_string()) ctx.Fail("expected an object path, got " + j.dump());
-    std::string path = j.get<std::string>();
+    if (!j.isString()) ctx.Fail("expected an object path, got " + j.Dump());
+    std::string path = j.AsString();
     TransformRef* target = &out;
     ctx.Defer([target, path](LoadContext& c) {
         SceneObject* o = c.ResolveObject(path);
@@ -225,23 +241,23 @@ void FieldCodec<TransformRef>::Read(const Json& j, TransformRef& out, LoadContex
     });
 }
 
-void ReadDeclaredFields(const std::vector<FieldDecl>& fields, void* owner, const Json& j,
+void ReadDeclaredFields(const std::vector<FieldDecl>& fields, void* owner, const FieldValue& j,
                         LoadContext& ctx, std::string_view typeName,
                         std::initializer_list<std::string_view> reserved) {
-    for (auto& [key, value] : j.items()) {
+    j.ForEachMember([&](std::string_view key, const FieldValue& value) {
         bool skip = false;
         for (auto r : reserved) skip = skip || key == r;
-        if (skip) continue;
+        if (skip) return;
         const FieldDecl* decl = nullptr;
         for (auto& f : fields) {
             if (f.name == key) decl = &f;
         }
-        if (!decl) ctx.Fail(std::string(typeName) + " has no field '" + key + "'");
+        if (!decl) ctx.Fail(std::string(typeName) + " has no field '" + std::string(key) + "'");
         std::string saved = ctx.field;
-        ctx.field = std::string(typeName) + "." + key;
+        ctx.field = std::string(typeName) + "." + std::string(key);
         decl->read(owner, value, ctx);
         ctx.field = saved;
-    }
+    });
 }
 
 const MethodDecl& FindListenerMethod(LoadContext& ctx, Component& target, std::string_view method,
@@ -257,15 +273,17 @@ const MethodDecl& FindListenerMethod(LoadContext& ctx, Component& target, std::s
 }
 
 void ReadListeners(
-    const Json& j, LoadContext& ctx,
+    const FieldValue& j, LoadContext& ctx,
     std::function<void(LoadContext&, Component& target, const std::string& method)> add) {
-    if (!j.is_array()) ctx.Fail("expected a list of listeners, got " + j.dump());
-    for (const Json& l : j) {
-        if (!l.is_object() || !l.contains("target") || !l.contains("method") ||
-            !l["target"].is_string() || !l["method"].is_string())
-            ctx.Fail("a listener needs \"target\" and \"method\": " + l.dump());
-        std::string path = l["target"].get<std::string>();
-        std::string method = l["method"].get<std::string>();
+    if (!j.isList()) ctx.Fail("expected a list of listeners, got " + j.Dump());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        FieldValue l = j[i];
+        FieldValue targetValue = l.Member("target");
+        FieldValue methodValue = l.Member("method");
+        if (!targetValue.isString() || !methodValue.isString())
+            ctx.Fail("a listener needs \"target\" and \"method\": " + l.Dump());
+        std::string path = targetValue.AsString();
+        std::string method = methodValue.AsString();
         ctx.Defer([add, path, method](LoadContext& c) {
             Component* target = c.ResolveComponent(
                 path,
@@ -307,203 +325,6 @@ int TypeRegistry::ExecutionOrderOf(const Component& c) const {
 void TypeRegistry::SetExecutionOrder(std::string_view name, int order) {
     auto it = byName_.find(name);
     if (it != byName_.end()) it->second->executionOrder = order;
-}
-
-// ---- loader --------------------------------------------------------------------------
-
-Json SceneLoader::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneDataError(path + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        throw SceneDataError(path + ": malformed scene data: " + e.what());
-    }
-}
-
-namespace {
-using TemplateMap = std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>;
-
-void ApplyPose(const Json& j, SceneObject& o, LoadContext& ctx) {
-    Transform& t = o.transform();
-    if (j.contains("position")) {
-        Vector3 p;
-        FieldCodec<Vector3>::Read(j["position"], p, ctx);
-        t.SetLocalPosition(p);
-    }
-    if (j.contains("rotation")) {
-        Quaternion q;
-        FieldCodec<Quaternion>::Read(j["rotation"], q, ctx);
-        t.SetLocalRotation(q);
-    }
-    if (j.contains("scale")) {
-        Vector3 s;
-        FieldCodec<Vector3>::Read(j["scale"], s, ctx);
-        t.SetLocalScale(s);
-    }
-}
-
-const std::initializer_list<std::string_view> kObjectKeys = {
-    "name",     "active", "tag",        "layer",    "position",
-    "rotation", "scale",  "components", "children", "template"};
-}  // namespace
-
-SceneObject* SceneLoader::BuildObject(Scene& scene, const Json& j, Transform* parent,
-                                      LoadContext& ctx, std::vector<Component*>& created) {
-    if (!j.is_object())
-        ctx.Fail("an object entry must be a JSON object, got " + j.dump().substr(0, 80));
-    std::string name = j.value("name", std::string());
-    if (j.contains("name") && !j["name"].is_string()) ctx.Fail("\"name\" must be a text");
-    for (auto& [key, value] : j.items()) {
-        (void)value;
-        bool known = false;
-        for (auto k : kObjectKeys) known = known || key == k;
-        if (!known) ctx.Fail("unknown object key '" + key + "'");
-    }
-
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) ctx.Fail("\"template\" must be a template name");
-        Template t = ctx.FindTemplate(j["template"].get<std::string>());
-        if (!t) ctx.Fail("no template named '" + j["template"].get<std::string>() + "'");
-        SceneObject* o = BuildTemplate(scene, *t.data(), parent, created);
-        if (!name.empty()) o->SetName(name);
-        ctx.pathStack.push_back(o->name());
-        ApplyPose(j, *o, ctx);
-        if (j.contains("active")) o->SetActive(j["active"].get<bool>());
-        ctx.pathStack.pop_back();
-        return o;
-    }
-
-    bool active = true;
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) ctx.Fail("\"active\" must be true or false");
-        active = j["active"].get<bool>();
-    }
-    SceneObject* o = SceneObject::CreateIn(scene, name, parent, active);
-    ctx.pathStack.push_back(name);
-    if (j.contains("tag")) {
-        if (!j["tag"].is_string()) ctx.Fail("\"tag\" must be a text");
-        o->SetTag(j["tag"].get<std::string>());
-    }
-    if (j.contains("layer")) {
-        const Json& l = j["layer"];
-        if (l.is_number_integer()) {
-            o->SetLayer(l.get<int>());
-        } else if (l.is_string()) {
-            int layer = Runtime::Current().layers().NameToLayer(l.get<std::string>());
-            if (layer < 0) ctx.Fail("unknown layer '" + l.get<std::string>() + "'");
-            o->SetLayer(layer);
-        } else {
-            ctx.Fail("\"layer\" must be a layer name or number");
-        }
-    }
-    ApplyPose(j, *o, ctx);
-
-    if (j.contains("components")) {
-        if (!j["components"].is_array()) ctx.Fail("\"components\" must be a list");
-        for (const Json& cj : j["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                ctx.Fail("a component entry needs a \"type\"");
-            std::string typeName = cj["type"].get<std::string>();
-            const ComponentType* type = types_.Find(typeName);
-            if (!type) ctx.Fail("unknown component type '" + typeName + "'");
-            if (!type->make)
-                ctx.Fail("component type '" + typeName + "' cannot be created (abstract)");
-            std::shared_ptr<Component> c = type->make();
-            Component* raw = o->AddComponentInstance(c, false);
-            if (cj.contains("enabled")) {
-                if (!cj["enabled"].is_boolean()) ctx.Fail("\"enabled\" must be true or false");
-                raw->SetEnabled(cj["enabled"].get<bool>());
-            }
-            ReadDeclaredFields(type->fields, static_cast<void*>(raw), cj, ctx, typeName,
-                               {"type", "enabled"});
-            created.push_back(raw);
-        }
-    }
-    if (j.contains("children")) {
-        if (!j["children"].is_array()) ctx.Fail("\"children\" must be a list");
-        for (const Json& child : j["children"])
-            BuildObject(scene, child, &o->transform(), ctx, created);
-    }
-    ctx.pathStack.pop_back();
-    return o;
-}
-
-std::vector<Component*> SceneLoader::Build(Scene& scene, const Json& document,
-                                           const std::string& file) {
-    LoadContext ctx(types_, file);
-    if (!document.is_object()) ctx.Fail("a scene file must hold a JSON object");
-    for (auto& [key, value] : document.items()) {
-        (void)value;
-        if (key != "objects" && key != "templates") ctx.Fail("unknown top-level key '" + key + "'");
-    }
-    auto templates = std::make_shared<TemplateMap>();
-    if (document.contains("templates")) {
-        if (!document["templates"].is_object())
-            ctx.Fail("\"templates\" must be an object of named templates");
-        for (auto& [name, value] : document["templates"].items()) {
-            auto t = std::make_shared<TemplateData>();
-            t->name = name;
-            t->file = file;
-            t->object = value;
-            if (!t->object.contains("name")) t->object["name"] = name;
-            templates->emplace(name, t);
-        }
-        for (auto& [name, t] : *templates) {
-            const_cast<TemplateData&>(*t).siblings = templates;
-        }
-    }
-    scene.sceneData_ = templates;  // the scene keeps its templates' table alive
-    ctx.scope.scene = &scene;
-    ctx.scope.templates = templates.get();
-    std::vector<Component*> created;
-    if (document.contains("objects")) {
-        if (!document["objects"].is_array()) ctx.Fail("\"objects\" must be a list");
-        for (const Json& o : document["objects"]) BuildObject(scene, o, nullptr, ctx, created);
-    }
-    ctx.RunFixups();
-    return created;
-}
-
-SceneObject* SceneLoader::BuildTemplate(Scene& scene, const TemplateData& t, Transform* parent,
-                                        std::vector<Component*>& created) {
-    LoadContext ctx(types_, t.file + " (template " + t.name + ")");
-    ctx.scope.scene = &scene;
-    auto siblings = t.siblings.lock();
-    ctx.scope.templates = siblings.get();
-    SceneObject* root = BuildObject(scene, t.object, parent, ctx, created);
-    ctx.scope.templateRoot = root;
-    ctx.RunFixups();
-    return root;
-}
-
-SceneObject* Instantiate(const Template& t, Transform* parent) {
-    if (!t) return nullptr;
-    Runtime& r = Runtime::Current();
-    Scene* scene = parent ? parent->sceneObject()->scene() : r.scenes().GetActiveScene();
-    if (!scene) scene = r.scenes().CreateScene("Untitled");
-    std::vector<Component*> created;
-    SceneObject* root = nullptr;
-    const std::size_t before = scene->objects().size();
-    {
-        Runtime::BuildGuard guard(r);
-        try {
-            SceneLoader loader(r.types());
-            root = loader.BuildTemplate(*scene, *t.data(), parent, created);
-        } catch (const SceneDataError& e) {
-            // Take back what was built so far (newest first, so children go before parents).
-            std::vector<SceneObject*> built;
-            for (std::size_t i = before; i < scene->objects().size(); ++i)
-                built.push_back(scene->objects()[i].get());
-            for (auto it = built.rbegin(); it != built.rend(); ++it) r.DestroyNow(**it);
-            Log::Error(std::string("Template could not be instantiated: ") + e.what());
-            return nullptr;
-        }
-    }
-    r.RunCreation(created);
-    return root;
 }
 
 }  // namespace Engine

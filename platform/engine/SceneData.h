@@ -1,6 +1,8 @@
 #pragma once
-// Scene data: component types, their editor-set fields, and the loader that builds
-// scenes and templates from JSON files.
+// Scene data as components see it: component types, their editor-set fields and the
+// codecs that read them. The loader that parses scene files and builds scenes and
+// templates from them lives in SceneLoader.h; this header does not bring the JSON
+// library, and codecs read values through FieldValue.
 //
 // A component type declares its fields once, and that one declaration serves
 // loading and defaults (the C++ member initialisers are the defaults):
@@ -32,8 +34,7 @@
 //   Template fields hold a template's name.
 // Errors (malformed file, unknown component type or field, wrong value, dangling
 // reference) are thrown as SceneDataError naming the file and the object path.
-#include <nlohmann/json.hpp>
-
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,13 +53,95 @@
 
 namespace Engine {
 
-using Json = nlohmann::json;
 class Scene;
 class LoadContext;
 class TypeRegistry;
 
 struct SceneDataError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// One value of scene data (a number, text, list, object...), read-only, as codecs see
+// it. It is a view: it stays valid while the document being loaded does. A missing
+// member reads as a value that does not exist (and is not null).
+class FieldValue {
+public:
+    enum class Kind : std::uint8_t {
+        Missing,
+        Null,
+        Boolean,
+        Integer,
+        Number,
+        String,
+        List,
+        Object
+    };
+    // How the loader's document is read; see SceneLoader.h.
+    struct Access {
+        Kind (*kind)(const void* node);
+        bool (*boolean)(const void* node);
+        double (*number)(const void* node);
+        std::int64_t (*integer)(const void* node);
+        std::string_view (*text)(const void* node);
+        std::size_t (*size)(const void* node);
+        const void* (*element)(const void* node, std::size_t index);
+        const void* (*member)(const void* node, std::string_view key);  // none when absent
+        void (*forEachMember)(const void* node, void* context,
+                              void (*visit)(void* context, std::string_view key,
+                                            const void* value));
+        std::string (*dump)(const void* node);
+    };
+
+    FieldValue() = default;
+    FieldValue(const void* node, const Access* access) : node_(node), access_(access) {}
+
+    Kind kind() const { return node_ ? access_->kind(node_) : Kind::Missing; }
+    bool exists() const { return node_ != nullptr; }
+    bool isNull() const { return kind() == Kind::Null; }
+    bool isBoolean() const { return kind() == Kind::Boolean; }
+    bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Number; }
+    bool isInteger() const { return kind() == Kind::Integer; }
+    bool isString() const { return kind() == Kind::String; }
+    bool isList() const { return kind() == Kind::List; }
+    bool isObject() const { return kind() == Kind::Object; }
+
+    // Each is only asked of a value of its kind (checked by the caller).
+    bool AsBool() const { return access_->boolean(node_); }
+    double AsDouble() const { return access_->number(node_); }
+    std::int64_t AsInteger() const { return access_->integer(node_); }
+    std::string_view AsText() const { return access_->text(node_); }
+    std::string AsString() const { return std::string(AsText()); }
+
+    // Elements of a list, members of an object, 0 for anything else.
+    std::size_t size() const { return node_ ? access_->size(node_) : 0; }
+    FieldValue operator[](std::size_t index) const {
+        return FieldValue(access_->element(node_, index), access_);
+    }
+    FieldValue Member(std::string_view key) const {
+        return isObject() ? FieldValue(access_->member(node_, key), access_) : FieldValue();
+    }
+    bool Contains(std::string_view key) const { return Member(key).exists(); }
+    // visit(std::string_view key, const FieldValue& value) for each member of an object.
+    template <class F>
+    void ForEachMember(F&& visit) const {
+        if (!isObject()) return;
+        struct Bound {
+            F* f;
+            const Access* access;
+        } bound{&visit, access_};
+        access_->forEachMember(node_, &bound,
+                               [](void* context, std::string_view key, const void* value) {
+                                   auto* b = static_cast<Bound*>(context);
+                                   (*b->f)(key, FieldValue(value, b->access));
+                               });
+    }
+
+    // The value as scene-file text, cut to a readable length, for error messages.
+    std::string Dump() const;
+
+private:
+    const void* node_ = nullptr;
+    const Access* access_ = nullptr;
 };
 
 // A reference to a Transform, stored as a reference to its scene object.
@@ -113,7 +196,7 @@ T* Instantiate(const Template& t, Transform* parent = nullptr) {
 // ---- field codecs -------------------------------------------------------------------
 
 template <class T, class Enable = void>
-struct FieldCodec;  // static void Read(const Json&, T&, LoadContext&)
+struct FieldCodec;  // static void Read(const FieldValue&, T&, LoadContext&)
 
 class LoadContext {
 public:
@@ -156,7 +239,7 @@ private:
 
 struct FieldDecl {
     std::string name;
-    std::function<void(void* owner, const Json&, LoadContext&)> read;
+    std::function<void(void* owner, const FieldValue&, LoadContext&)> read;
 };
 
 struct MethodDecl {
@@ -173,9 +256,10 @@ public:
 
     template <class F>
     FieldSet& Field(std::string name, F C::*member) {
-        fields_.push_back({std::move(name), [member](void* owner, const Json& j, LoadContext& ctx) {
-                               FieldCodec<F>::Read(j, Self(owner)->*member, ctx);
-                           }});
+        fields_.push_back(
+            {std::move(name), [member](void* owner, const FieldValue& j, LoadContext& ctx) {
+                 FieldCodec<F>::Read(j, Self(owner)->*member, ctx);
+             }});
         return *this;
     }
     template <class F>
@@ -219,7 +303,7 @@ concept DeclaresFields = requires(FieldSet<C>& f) {
 };
 
 // Reads a JSON object into any struct that declares its fields.
-void ReadDeclaredFields(const std::vector<FieldDecl>& fields, void* owner, const Json& j,
+void ReadDeclaredFields(const std::vector<FieldDecl>& fields, void* owner, const FieldValue& j,
                         LoadContext& ctx, std::string_view typeName,
                         std::initializer_list<std::string_view> reserved = {});
 
@@ -236,65 +320,67 @@ const std::vector<FieldDecl>& StructFields() {
 
 template <class T>
 requires(std::is_arithmetic_v<T>) struct FieldCodec<T> {
-    static void Read(const Json& j, T& out, LoadContext& ctx) {
+    static void Read(const FieldValue& j, T& out, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!j.is_boolean()) ctx.Fail("expected true or false, got " + j.dump());
-            out = j.get<bool>();
+            if (!j.isBoolean()) ctx.Fail("expected true or false, got " + j.Dump());
+            out = j.AsBool();
         } else {
-            if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
+            if (!j.isNumber()) ctx.Fail("expected a number, got " + j.Dump());
             if constexpr (std::is_integral_v<T>) {
-                if (!j.is_number_integer()) ctx.Fail("expected a whole number, got " + j.dump());
+                if (!j.isInteger()) ctx.Fail("expected a whole number, got " + j.Dump());
+                out = static_cast<T>(j.AsInteger());
+            } else {
+                out = static_cast<T>(j.AsDouble());
             }
-            out = j.get<T>();
         }
     }
 };
 
 template <class E>
 requires(std::is_enum_v<E>) struct FieldCodec<E> {
-    static void Read(const Json& j, E& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected an enumeration value, got " + j.dump());
-        out = static_cast<E>(j.get<std::underlying_type_t<E>>());
+    static void Read(const FieldValue& j, E& out, LoadContext& ctx) {
+        if (!j.isInteger()) ctx.Fail("expected an enumeration value, got " + j.Dump());
+        out = static_cast<E>(static_cast<std::underlying_type_t<E>>(j.AsInteger()));
     }
 };
 
 template <>
 struct FieldCodec<std::string> {
-    static void Read(const Json& j, std::string& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, std::string& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Vector2> {
-    static void Read(const Json& j, Vector2& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, Vector2& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Vector3> {
-    static void Read(const Json& j, Vector3& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, Vector3& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Vector4> {
-    static void Read(const Json& j, Vector4& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, Vector4& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Quaternion> {
-    static void Read(const Json& j, Quaternion& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, Quaternion& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Color> {
-    static void Read(const Json& j, Color& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, Color& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<LayerMask> {
-    static void Read(const Json& j, LayerMask& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, LayerMask& out, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<Template> {
-    static void Read(const Json& j, Template& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, Template& out, LoadContext& ctx);
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static void Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected a list, got " + j.dump());
+    static void Read(const FieldValue& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.isList()) ctx.Fail("expected a list, got " + j.Dump());
         out.clear();
         out.resize(j.size());  // sized first: deferred references point into stable storage
         for (std::size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(j[i], out[i], ctx);
@@ -303,13 +389,13 @@ struct FieldCodec<std::vector<T>> {
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static void Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(const FieldValue& j, Ref<T>& out, LoadContext& ctx) {
+        if (j.isNull()) {
             out.Reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected an object path, got " + j.dump());
-        std::string path = j.get<std::string>();
+        if (!j.isString()) ctx.Fail("expected an object path, got " + j.Dump());
+        std::string path = j.AsString();
         Ref<T>* target = &out;
         ctx.Defer([target, path](LoadContext& c) {
             if constexpr (std::is_same_v<T, SceneObject>) {
@@ -330,13 +416,13 @@ struct FieldCodec<Ref<T>> {
 
 template <>
 struct FieldCodec<TransformRef> {
-    static void Read(const Json& j, TransformRef& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, TransformRef& out, LoadContext& ctx);
 };
 
 template <class T>
 requires DeclaresFields<T> &&(!std::is_base_of_v<Component, T>)struct FieldCodec<T> {
-    static void Read(const Json& j, T& out, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object, got " + j.dump());
+    static void Read(const FieldValue& j, T& out, LoadContext& ctx) {
+        if (!j.isObject()) ctx.Fail("expected an object, got " + j.Dump());
         ReadDeclaredFields(StructFields<T>(), &out, j, ctx, typeid(T).name());
     }
 };
@@ -348,12 +434,12 @@ const MethodDecl& FindListenerMethod(LoadContext& ctx, Component& target, std::s
 
 // Reads the listener list of an event field; `add` attaches one resolved listener.
 void ReadListeners(
-    const Json& j, LoadContext& ctx,
+    const FieldValue& j, LoadContext& ctx,
     std::function<void(LoadContext&, Component& target, const std::string& method)> add);
 
 template <>
 struct FieldCodec<Event<>> {
-    static void Read(const Json& j, Event<>& out, LoadContext& ctx) {
+    static void Read(const FieldValue& j, Event<>& out, LoadContext& ctx) {
         Event<>* event = &out;
         ReadListeners(j, ctx,
                       [event](LoadContext& c, Component& target, const std::string& method) {
@@ -367,7 +453,7 @@ struct FieldCodec<Event<>> {
 // A one-argument event takes methods with that argument or with none.
 template <class A>
 struct FieldCodec<Event<A>> {
-    static void Read(const Json& j, Event<A>& out, LoadContext& ctx) {
+    static void Read(const FieldValue& j, Event<A>& out, LoadContext& ctx) {
         Event<A>* event = &out;
         ReadListeners(
             j, ctx, [event](LoadContext& c, Component& target, const std::string& method) {
@@ -434,35 +520,6 @@ private:
     ComponentType& Add(ComponentType t);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::map<std::type_index, ComponentType*> byType_;
-};
-
-// ---- loader --------------------------------------------------------------------------
-
-struct TemplateData {
-    std::string name;
-    std::string file;
-    Json object;
-    // The scene file's other templates (owned by the scene that was loaded from it).
-    std::weak_ptr<const std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>>
-        siblings;
-};
-
-class SceneLoader {
-public:
-    explicit SceneLoader(TypeRegistry& types) : types_(types) {}
-    // Builds every object of the document into the scene without running any
-    // lifecycle step; returns the components in hierarchy order. Throws SceneDataError.
-    std::vector<Component*> Build(Scene& scene, const Json& document, const std::string& file);
-    // Reads and parses a scene file; throws SceneDataError.
-    static Json ReadFile(const std::string& path);
-    // Builds a template instance (no lifecycle steps) under parent; returns its root.
-    SceneObject* BuildTemplate(Scene& scene, const TemplateData& t, Transform* parent,
-                               std::vector<Component*>& created);
-
-private:
-    SceneObject* BuildObject(Scene& scene, const Json& j, Transform* parent, LoadContext& ctx,
-                             std::vector<Component*>& created);
-    TypeRegistry& types_;
 };
 
 }  // namespace Engine

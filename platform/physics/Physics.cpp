@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/core/Services.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Engine::Physics {
 namespace {
 
-bool g_queriesHitTriggers = true;
+// The physics settings, one per run (see platform/core/Services.h).
+struct PhysicsSettings {
+    bool queriesHitTriggers = true;
+};
+bool& QueriesHitTriggersSetting() {
+    return CurrentService<PhysicsSettings>().queriesHitTriggers;
+}
 
 bool HitsTriggers(QueryTriggerInteraction triggers) {
     switch (triggers) {
@@ -18,7 +25,7 @@ bool HitsTriggers(QueryTriggerInteraction triggers) {
         case QueryTriggerInteraction::UseGlobal:
             break;
     }
-    return g_queriesHitTriggers;
+    return QueriesHitTriggersSetting();
 }
 
 // Calls found(hit) for every collider the ray hits within the rules, in enabling order.
@@ -42,10 +49,10 @@ void ForEachHit(const Ray& ray, float maxDistance, std::uint32_t layerMask,
 }  // namespace
 
 bool QueriesHitTriggers() {
-    return g_queriesHitTriggers;
+    return QueriesHitTriggersSetting();
 }
 void SetQueriesHitTriggers(bool hit) {
-    g_queriesHitTriggers = hit;
+    QueriesHitTriggersSetting() = hit;
 }
 
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,

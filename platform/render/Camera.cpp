@@ -50,12 +50,22 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
+    AllCameras(out);
+    return out;
+}
+
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    out.clear();
     for (Camera* c : Enabled()) {
         if (c->IsActiveAndEnabled()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    // Insertion sort: stable, and without the buffer std::stable_sort may allocate.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Camera* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && out[j - 1]->depth > c->depth; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 int Camera::pixelWidth() const {

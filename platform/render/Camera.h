@@ -50,6 +50,8 @@ public:
     static Camera* main();
     // Every enabled camera on an active object, by depth (lowest first), then by enabling order.
     static std::vector<Camera*> allCameras();
+    // The same into `out` (cleared first), without allocating once it is large enough.
+    static void AllCameras(std::vector<Camera*>& out);
 
     // --- the screen it draws to --------------------------------------------------------
     int pixelWidth() const;

@@ -120,9 +120,9 @@ std::shared_ptr<Material> MaterialData::Make() const {
     return m;
 }
 
-void FieldCodec<MaterialData>::Read(const Json& j, MaterialData& out, LoadContext& ctx) {
-    if (!j.is_object()) ctx.Fail("expected a material object, got " + j.dump());
-    for (const auto& [key, value] : j.items()) {
+void FieldCodec<MaterialData>::Read(const FieldValue& j, MaterialData& out, LoadContext& ctx) {
+    if (!j.isObject()) ctx.Fail("expected a material object, got " + j.Dump());
+    j.ForEachMember([&](std::string_view key, const FieldValue& value) {
         if (key == "name") {
             FieldCodec<std::string>::Read(value, out.name, ctx);
         } else if (key == "shader") {
@@ -136,32 +136,33 @@ void FieldCodec<MaterialData>::Read(const Json& j, MaterialData& out, LoadContex
         } else if (key == "renderQueue") {
             FieldCodec<int>::Read(value, out.renderQueue, ctx);
         } else if (key == "floats" || key == "colors") {
-            if (!value.is_object()) ctx.Fail("expected an object of properties in " + key);
-            for (const auto& [property, v] : value.items()) {
+            if (!value.isObject())
+                ctx.Fail("expected an object of properties in " + std::string(key));
+            value.ForEachMember([&](std::string_view property, const FieldValue& v) {
                 if (key == "floats") {
                     float f = 0.0f;
                     FieldCodec<float>::Read(v, f, ctx);
-                    out.floats.emplace_back(property, f);
+                    out.floats.emplace_back(std::string(property), f);
                 } else {
                     Color c;
                     FieldCodec<Color>::Read(v, c, ctx);
-                    out.colors.emplace_back(property, c);
+                    out.colors.emplace_back(std::string(property), c);
                 }
-            }
+            });
         } else {
-            ctx.Fail("unknown material field '" + key + "'");
+            ctx.Fail("unknown material field '" + std::string(key) + "'");
         }
-    }
+    });
 }
 
-void FieldCodec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& out,
-                                                 LoadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<std::shared_ptr<Material>>::Read(const FieldValue& j,
+                                                 std::shared_ptr<Material>& out, LoadContext& ctx) {
+    if (j.isNull()) {
         out.reset();
         return;
     }
-    if (j.is_string()) {
-        const std::string name = j.get<std::string>();
+    if (j.isString()) {
+        const std::string name = j.AsString();
         out = RenderAssets::LoadMaterial(name);
         if (!out) ctx.Fail("no material asset '" + name + "'");
         return;

@@ -112,7 +112,7 @@ struct MaterialData {
 
 template <>
 struct FieldCodec<MaterialData> {
-    static void Read(const Json& j, MaterialData& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, MaterialData& out, LoadContext& ctx);
 };
 
 // A material field of a component: an object as above, or a string naming a material
@@ -120,7 +120,7 @@ struct FieldCodec<MaterialData> {
 // names it in the same runtime; null for none.
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
-    static void Read(const Json& j, std::shared_ptr<Material>& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, std::shared_ptr<Material>& out, LoadContext& ctx);
 };
 
 }  // namespace Engine

@@ -69,8 +69,10 @@ class Mesh {
 public:
     Mesh() = default;
     explicit Mesh(std::string name) : name_(std::move(name)) {}
+    // A copy of the data (not of the GPU copy or the counters).
     Mesh(const Mesh& other);
     Mesh& operator=(const Mesh&) = delete;
+    ~Mesh();
 
     std::uint64_t id() const { return id_; }
     const std::string& name() const { return name_; }
@@ -142,6 +144,7 @@ public:
     void ClearDirty() {
         dirty_ = 0;
         ++gpuUploads_;
+        uploaded_ = true;
     }
     int gpuUploads() const { return gpuUploads_; }
     // Grows with every change of the mesh (for caches of derived data).
@@ -172,8 +175,15 @@ private:
     std::uint32_t dirty_ = kChannelAll;
     MeshUploadCounts uploads_;
     int gpuUploads_ = 0;
+    bool uploaded_ = false;
     std::uint64_t version_ = 1;
 };
+
+// GPU copies of meshes that are gone, for the back end to delete in its own context.
+namespace MeshReleaseQueue {
+void Push(std::uint64_t id);
+std::vector<std::uint64_t> Take();
+}  // namespace MeshReleaseQueue
 
 // Built-in meshes by asset name, case-insensitive: "cube" (1 unit), "sphere" (diameter 1),
 // "plane" (10 x 10 units in x and z, facing up), "quad" (1 x 1 in x and y, facing -z, the

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneLoader.h"
 #include "platform/render/GltfLoader.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -102,7 +103,7 @@ std::shared_ptr<Material> LoadMaterial(std::string_view name) {
         LoadContext ctx(runtime->types(), path.string());
         MaterialData data;
         data.name = std::string(name);
-        FieldCodec<MaterialData>::Read(j, data, ctx);
+        FieldCodec<MaterialData>::Read(ViewOf(j), data, ctx);
         return data.Make();
     });
 }

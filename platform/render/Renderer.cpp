@@ -149,8 +149,10 @@ void Renderer::UpdateVisibility() {
     };
     // Kept between frames so that the pass does not allocate.
     static std::vector<View> views;
+    static std::vector<Camera*> cameras;
     views.clear();
-    for (Camera* camera : Camera::allCameras()) {
+    Camera::AllCameras(cameras);
+    for (Camera* camera : cameras) {
         views.push_back({camera->cullingMask, camera->CalculateFrustumPlanes()});
     }
     for (Renderer* r : Enabled()) {

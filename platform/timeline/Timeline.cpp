@@ -12,9 +12,9 @@ std::map<std::string, TrackType, std::less<>>& TrackTypes() {
     return types;
 }
 
-double ReadSeconds(const Json& j, LoadContext& ctx, const char* key) {
-    if (!j.is_number()) ctx.Fail(std::string("\"") + key + "\" must be a number of seconds");
-    double v = j.get<double>();
+double ReadSeconds(const FieldValue& j, LoadContext& ctx, const char* key) {
+    if (!j.isNumber()) ctx.Fail(std::string("\"") + key + "\" must be a number of seconds");
+    double v = j.AsDouble();
     if (v < 0.0) ctx.Fail(std::string("\"") + key + "\" must not be negative");
     return v;
 }
@@ -85,12 +85,12 @@ void AddTrackType(TrackType type) {
 
 namespace TimelineData {
 
-void ReadTrackFields(const std::vector<FieldDecl>& fields, void* track, const Json& j,
+void ReadTrackFields(const std::vector<FieldDecl>& fields, void* track, const FieldValue& j,
                      LoadContext& ctx, std::string_view typeName) {
     ReadDeclaredFields(fields, track, j, ctx, typeName, {"type", "name", "muted", "clips"});
 }
 
-void ReadClipFields(const std::vector<FieldDecl>& fields, void* clip, const Json& j,
+void ReadClipFields(const std::vector<FieldDecl>& fields, void* clip, const FieldValue& j,
                     LoadContext& ctx, std::string_view typeName) {
     ReadDeclaredFields(fields, clip, j, ctx, typeName,
                        {"start", "duration", "easeIn", "easeOut", "name"});
@@ -98,34 +98,35 @@ void ReadClipFields(const std::vector<FieldDecl>& fields, void* clip, const Json
 
 }  // namespace TimelineData
 
-void FieldCodec<std::shared_ptr<TimelineTrack>>::Read(const Json& j,
+void FieldCodec<std::shared_ptr<TimelineTrack>>::Read(const FieldValue& j,
                                                       std::shared_ptr<TimelineTrack>& out,
                                                       LoadContext& ctx) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-        ctx.Fail("a timeline track needs a \"type\": " + j.dump());
-    const std::string typeName = j["type"].get<std::string>();
+    if (!j.isObject() || !j.Contains("type") || !j.Member("type").isString())
+        ctx.Fail("a timeline track needs a \"type\": " + j.Dump());
+    const std::string typeName = j.Member("type").AsString();
     const TrackType* type = FindTrackType(typeName);
     if (!type) ctx.Fail("unknown timeline track type '" + typeName + "'");
     auto track = type->makeTrack();
-    if (j.contains("name")) FieldCodec<std::string>::Read(j["name"], track->name, ctx);
-    if (j.contains("muted")) FieldCodec<bool>::Read(j["muted"], track->muted, ctx);
+    if (j.Contains("name")) FieldCodec<std::string>::Read(j.Member("name"), track->name, ctx);
+    if (j.Contains("muted")) FieldCodec<bool>::Read(j.Member("muted"), track->muted, ctx);
     type->readTrack(*track, j, ctx);
-    if (j.contains("clips")) {
-        const Json& clips = j["clips"];
-        if (!clips.is_array()) ctx.Fail("\"clips\" of a track must be a list");
+    if (j.Contains("clips")) {
+        const FieldValue clips = j.Member("clips");
+        if (!clips.isList()) ctx.Fail("\"clips\" of a track must be a list");
         track->clips.reserve(clips.size());
-        for (const Json& cj : clips) {
-            if (!cj.is_object()) ctx.Fail("a timeline clip must be an object: " + cj.dump());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const FieldValue cj = clips[i];
+            if (!cj.isObject()) ctx.Fail("a timeline clip must be an object: " + cj.Dump());
             TimelineClip clip;
-            if (cj.contains("name"))
-                FieldCodec<std::string>::Read(cj["name"], clip.displayName, ctx);
-            if (cj.contains("start")) clip.start = ReadSeconds(cj["start"], ctx, "start");
-            if (cj.contains("duration"))
-                clip.duration = ReadSeconds(cj["duration"], ctx, "duration");
-            if (cj.contains("easeIn"))
-                clip.easeInDuration = ReadSeconds(cj["easeIn"], ctx, "easeIn");
-            if (cj.contains("easeOut"))
-                clip.easeOutDuration = ReadSeconds(cj["easeOut"], ctx, "easeOut");
+            if (cj.Contains("name"))
+                FieldCodec<std::string>::Read(cj.Member("name"), clip.displayName, ctx);
+            if (cj.Contains("start")) clip.start = ReadSeconds(cj.Member("start"), ctx, "start");
+            if (cj.Contains("duration"))
+                clip.duration = ReadSeconds(cj.Member("duration"), ctx, "duration");
+            if (cj.Contains("easeIn"))
+                clip.easeInDuration = ReadSeconds(cj.Member("easeIn"), ctx, "easeIn");
+            if (cj.Contains("easeOut"))
+                clip.easeOutDuration = ReadSeconds(cj.Member("easeOut"), ctx, "easeOut");
             clip.asset = type->makeClip();
             type->readClip(*clip.asset, cj, ctx);
             track->clips.push_back(std::move(clip));
@@ -135,9 +136,9 @@ void FieldCodec<std::shared_ptr<TimelineTrack>>::Read(const Json& j,
     out = std::move(track);
 }
 
-void FieldCodec<std::shared_ptr<Timeline>>::Read(const Json& j, std::shared_ptr<Timeline>& out,
-                                                 LoadContext& ctx) {
-    if (j.is_null()) {
+void FieldCodec<std::shared_ptr<Timeline>>::Read(const FieldValue& j,
+                                                 std::shared_ptr<Timeline>& out, LoadContext& ctx) {
+    if (j.isNull()) {
         out.reset();
         return;
     }

@@ -39,6 +39,7 @@ enum class ClipCaps : unsigned {
 class ClipAsset {
 public:
     virtual ~ClipAsset() = default;
+    std::string name;  // the asset's own name; a clip asset may take it from what it plays
     virtual Playable& CreatePlayable(PlayableGraph& graph, SceneObject& owner) = 0;
     virtual ClipCaps clipCaps() const { return ClipCaps::None; }
 };
@@ -98,8 +99,8 @@ struct TrackType {
     std::function<std::shared_ptr<ClipAsset>()> makeClip;
     // Read the type's own fields (the keys that are not the common ones); an unknown key
     // fails the load.
-    std::function<void(TimelineTrack&, const Json&, LoadContext&)> readTrack;
-    std::function<void(ClipAsset&, const Json&, LoadContext&)> readClip;
+    std::function<void(TimelineTrack&, const FieldValue&, LoadContext&)> readTrack;
+    std::function<void(ClipAsset&, const FieldValue&, LoadContext&)> readClip;
 };
 
 // The registered track types (code, not state: registering a name again changes nothing).
@@ -107,9 +108,9 @@ const TrackType* FindTrackType(std::string_view name);
 void AddTrackType(TrackType type);
 
 namespace TimelineData {
-void ReadTrackFields(const std::vector<FieldDecl>& fields, void* track, const Json& j,
+void ReadTrackFields(const std::vector<FieldDecl>& fields, void* track, const FieldValue& j,
                      LoadContext& ctx, std::string_view typeName);
-void ReadClipFields(const std::vector<FieldDecl>& fields, void* clip, const Json& j,
+void ReadClipFields(const std::vector<FieldDecl>& fields, void* clip, const FieldValue& j,
                     LoadContext& ctx, std::string_view typeName);
 template <class T>
 const std::vector<FieldDecl>& FieldsOf() {
@@ -131,12 +132,12 @@ void RegisterTrackType(std::string name) {
     t.name = name;
     t.makeTrack = [] { return std::make_shared<Track>(); };
     t.makeClip = [] { return std::make_shared<Clip>(); };
-    t.readTrack = [name](TimelineTrack& track, const Json& j, LoadContext& ctx) {
+    t.readTrack = [name](TimelineTrack& track, const FieldValue& j, LoadContext& ctx) {
         TimelineData::ReadTrackFields(TimelineData::FieldsOf<Track>(),
                                       static_cast<void*>(&static_cast<Track&>(track)), j, ctx,
                                       name);
     };
-    t.readClip = [name](ClipAsset& clip, const Json& j, LoadContext& ctx) {
+    t.readClip = [name](ClipAsset& clip, const FieldValue& j, LoadContext& ctx) {
         TimelineData::ReadClipFields(TimelineData::FieldsOf<Clip>(),
                                      static_cast<void*>(&static_cast<Clip&>(clip)), j, ctx,
                                      name + " clip");
@@ -146,12 +147,12 @@ void RegisterTrackType(std::string name) {
 
 template <>
 struct FieldCodec<std::shared_ptr<TimelineTrack>> {
-    static void Read(const Json& j, std::shared_ptr<TimelineTrack>& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, std::shared_ptr<TimelineTrack>& out, LoadContext& ctx);
 };
 
 template <>
 struct FieldCodec<std::shared_ptr<Timeline>> {
-    static void Read(const Json& j, std::shared_ptr<Timeline>& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, std::shared_ptr<Timeline>& out, LoadContext& ctx);
 };
 
 }  // namespace Engine

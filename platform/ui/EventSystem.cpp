@@ -150,11 +150,15 @@ void EventSystem::PointerUp(int pointerId, Vector2 pixel) {
 
 void EventSystem::OnFrame() {
     const InputState& input = Runtime::Current().input();
+    // A host may report one pointer both as the mouse and as a touch (the desktop window
+    // does): while touches are down, the mouse is left alone so nothing is pressed twice.
+    const bool touching = input.TouchCount() > 0;
+    if (touching) pressed_.erase(kMousePointerId);
     const Vector3 mouse3 = input.MousePosition();
     const Vector2 mouse(mouse3.x, mouse3.y);
-    if (input.GetMouseButtonDown(0)) PointerDown(kMousePointerId, mouse);
-    if (input.GetMouseButton(0)) PointerHeld(kMousePointerId, mouse);
-    if (input.GetMouseButtonUp(0)) PointerUp(kMousePointerId, mouse);
+    if (!touching && input.GetMouseButtonDown(0)) PointerDown(kMousePointerId, mouse);
+    if (!touching && input.GetMouseButton(0)) PointerHeld(kMousePointerId, mouse);
+    if (!touching && input.GetMouseButtonUp(0)) PointerUp(kMousePointerId, mouse);
     // Copied: a click's listener may change the input (tests feeding it).
     const std::vector<Touch> touches = input.Touches();
     for (const Touch& t : touches) {

@@ -17,7 +17,8 @@
 //
 // The event system handles the primary mouse button and every touch: the control under
 // the pointer when it goes down (the first Button or Slider on the topmost hit's object or
-// its parents) is pressed; a Button is clicked when the same pointer comes up over the same
+// its parents) is pressed (the mouse only while no touch is down, since a host may report
+// one pointer as both); a Button is clicked when the same pointer comes up over the same
 // button, a Slider follows the pointer while it is held. It runs early in the frame (its
 // execution order is kExecutionOrder), so a click's listeners run before the scene
 // components' frame steps of that frame.

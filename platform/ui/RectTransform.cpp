@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-void FieldCodec<LoadedAnchoredPosition>::Read(const Json& j, LoadedAnchoredPosition& out,
+void FieldCodec<LoadedAnchoredPosition>::Read(const FieldValue& j, LoadedAnchoredPosition& out,
                                               LoadContext& ctx) {
     FieldCodec<Vector2>::Read(j, out.value, ctx);
     LoadedAnchoredPosition* target = &out;

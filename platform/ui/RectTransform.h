@@ -37,7 +37,7 @@ struct LoadedAnchoredPosition {
 
 template <>
 struct FieldCodec<LoadedAnchoredPosition> {
-    static void Read(const Json& j, LoadedAnchoredPosition& out, LoadContext& ctx);
+    static void Read(const FieldValue& j, LoadedAnchoredPosition& out, LoadContext& ctx);
 };
 
 class RectTransform final : public Component {

@@ -33,6 +33,11 @@ constexpr std::string_view kOpaqueOrigin = "null";
 
 }  // namespace
 
+bool IsWebAddress(std::string_view url) {
+    const std::string origin = OriginOf(url);
+    return origin.starts_with("http://") || origin.starts_with("https://");
+}
+
 std::string OriginOf(std::string_view url) {
     // Scheme: a letter, then letters, digits, '+', '-' or '.', up to the first ':'.
     std::size_t colon = url.find(':');

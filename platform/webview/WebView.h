@@ -90,6 +90,10 @@ public:
 // origin, which matches no other origin.
 std::string OriginOf(std::string_view url);
 
+// True for an http or https address with a host (scheme in any case), the only addresses
+// the app loads as its web application.
+bool IsWebAddress(std::string_view url);
+
 // The queue both back ends keep between the page and `Poll()`.
 class WebViewCallbackQueue {
 public:

@@ -38,6 +38,52 @@ TEST_F(ARItemDefaultTest, FirstFrameHidesThePreview) {
     EXPECT_FALSE(item->IndicatorTween().IsPlaying());
 }
 
+TEST_F(ARItemDefaultTest, EverySlotWearsThePreviewOfItsKindAndGetsItsOwnBack) {
+    SkinnedMeshRenderer* skinned = nullptr;
+    MeshRenderer* slots3 = nullptr;
+    auto own = [](const std::string& name) {
+        return std::vector<std::shared_ptr<Material>>{std::make_shared<Material>(name + "0"),
+                                                      std::make_shared<Material>(name + "1"),
+                                                      std::make_shared<Material>(name + "2")};
+    };
+    ARItemDefault* item = BuildItem<ARItemDefault>(true, true, [&](ARItemDefault*) {
+        skinned = SceneObject::Create("Character", anchor)->AddComponent<SkinnedMeshRenderer>();
+        skinned->SetSharedMaterials(own("Skin"));
+        slots3 = AddMesh("Three", anchor);
+        slots3->SetSharedMaterials(own("Three"));
+    });
+    Start();
+    auto names = [](const Renderer* r) {
+        std::vector<std::string> out;
+        for (const auto& m : r->sharedMaterials()) out.push_back(m->name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(skinned), (Names{"PreviewSkinned", "PreviewSkinned", "PreviewSkinned"}));
+    EXPECT_EQ(names(slots3), (Names{"Preview", "Preview", "Preview"}));
+    item->ShowIndicator();
+    Seconds(0.25);
+    item->ShowFullObject();
+    Seconds(0.25);
+    EXPECT_EQ(names(slots3), (Names{"Preview", "Preview", "Preview"}));
+    runtime.Step();
+    EXPECT_EQ(names(skinned), (Names{"Skin0", "Skin1", "Skin2"}));
+    EXPECT_EQ(names(slots3), (Names{"Three0", "Three1", "Three2"}));
+}
+
+TEST_F(ARItemDefaultTest, WithoutPreviewMaterialsTheRenderersKeepTheirOwnLook) {
+    Log::ScopedCapture log;
+    ARItemDefault* item = BuildItem<ARItemDefault>(true, true, [](ARItemDefault* i) {
+        i->itemTransparentMaterial = nullptr;
+    });
+    Start();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "preview material is missing"));
+    EXPECT_EQ(MaterialOf(body), "Body-Own");
+    for (const auto& slots : item->ItemTransparentMaterials()) {
+        for (const auto& m : slots) EXPECT_NE(m, nullptr);
+    }
+}
+
 TEST_F(ARItemDefaultTest, TheLastMeshRendererOnLayerNineIsTheFloor) {
     MeshRenderer* nested = nullptr;
     ARItemDefault* item = nullptr;

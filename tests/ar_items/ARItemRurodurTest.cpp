@@ -23,10 +23,10 @@ protected:
                 item->buildingAnchors.emplace_back(a);
             }
             for (std::size_t i = 0; i < materials; ++i) {
-                item->groundMaterials.emplace_back();
-                item->groundMaterials.back().name = "Ground" + std::to_string(i);
+                item->groundMaterials.push_back(
+                    std::make_shared<Material>("Ground" + std::to_string(i)));
             }
-            item->groundMaterialNeutral.name = "Neutral";
+            item->groundMaterialNeutral = std::make_shared<Material>("Neutral");
             for (std::size_t i = 0; i < titles; ++i)
                 item->buildingTitleKeys.push_back("title_" + std::to_string(i));
             for (std::size_t i = 0; i < texts; ++i)

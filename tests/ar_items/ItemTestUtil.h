@@ -3,6 +3,8 @@
 // physics, UI, AR session and item types, and a builder for a default item.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,9 +19,11 @@
 #include "platform/engine/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tween/EngineTweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/TestFolder.h"
 
 namespace ItemTest {
 
@@ -35,10 +39,30 @@ protected:
         Engine::RegisterUiTypes(runtime.types());
         RegisterArSessionTypes(runtime.types());
         RegisterArItemTypes(runtime.types());
+        runtime.layers().SetLayerName(4, "Water");
+        runtime.layers().SetLayerName(8, "POI");
+        runtime.layers().SetLayerName(9, "ItemFloor");
+        runtime.layers().SetLayerName(10, "ShadowCaster");
         Engine::Scene* s = runtime.scenes().CreateScene("Main");
         runtime.scenes().SetActiveScene(s);
     }
-    ~ItemFixture() override { runtime.scenes().UnloadAll(); }
+    ~ItemFixture() override {
+        runtime.scenes().UnloadAll();
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+
+    // Writes a scene file into this test's scratch folder and loads it in place of the
+    // loaded scenes.
+    Engine::Scene* LoadScene(const std::string& name, const std::string& json) {
+        if (folder.empty()) {
+            folder = TestSupport::FreshTestFolder("vospera-items");
+            runtime.scenes().SetSceneFolder(folder);
+        }
+        std::ofstream(folder / (name + ".json")) << json;
+        Engine::Scene* scene = runtime.scenes().LoadScene(name);
+        if (scene != nullptr) runtime.scenes().SetActiveScene(scene);
+        return scene;
+    }
 
     // Runs frames for `seconds` of stepped time.
     void Seconds(double seconds) { runtime.StepFrames(static_cast<int>(seconds / kFrame + 0.5)); }
@@ -83,8 +107,9 @@ protected:
             item = root->AddComponent<T>();
             item->itemAnchor = anchor;
             item->indicatorAnchor = indicator;
-            item->itemTransparentMaterial.name = "Preview";
-            item->itemTransparentSkinnedMaterial.name = "PreviewSkinned";
+            item->itemTransparentMaterial = std::make_shared<Engine::Material>("Preview");
+            item->itemTransparentSkinnedMaterial =
+                std::make_shared<Engine::Material>("PreviewSkinned");
             if (configure) configure(item);
         }
         Create(root);
@@ -94,6 +119,7 @@ protected:
 
     Engine::Runtime runtime;
     Tween::Manager& tweens;
+    std::filesystem::path folder;
     Engine::SceneObject* root = nullptr;
     Engine::Transform* anchor = nullptr;
     Engine::Transform* indicator = nullptr;

@@ -79,9 +79,11 @@ TEST_F(ArAvailabilityCheckerTest, SimulatedDevicesEndTheCheckOnTheirOwn) {
     const Case cases[] = {{"supported", true, "AR-State: Ready"},
                           {"unsupported", false, "AR-State: Unsupported"},
                           {"needs-install", true, "AR-State: NeedsInstall"}};
+    const AR::DeviceSettings fixture = AR::Device::Settings();
     for (const Case& c : cases) {
+        Runtime own(std::make_unique<SteppedClock>(0.02));  // its own device, from the defaults
+        AR::Device::SetSettings(fixture);
         ASSERT_TRUE(AR::Device::Configure(c.device));
-        Runtime own(std::make_unique<SteppedClock>(0.02));
         RegisterBridgeArTypes(own.types());
         own.scenes().SetSceneFolder(folder);
         own.scenes().LoadScene("PWA_Root");

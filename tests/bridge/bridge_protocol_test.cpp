@@ -226,6 +226,39 @@ TEST(BridgeEventScript, WritesTheFiveLineScript) {
     EXPECT_EQ(script.find("\xE2\x80\xA8"), std::string::npos);
 }
 
+// Reading an event script back gives exactly what was written, whatever the texts hold; any
+// other script, or one changed by hand, reads as none.
+TEST(BridgeEventScript, ReadsBackWhatItWrote) {
+    std::string everyByte;
+    for (int c = 1; c < 0x100; ++c) everyByte.push_back(static_cast<char>(c));
+    const std::pair<std::string, std::string> sent[] = {
+        {"restoredDB", "{\"name\":\"Anna's \\ list\"}"},
+        {"arScreenshotShared", ""},
+        {"a\nb", "c\rd\ne\xE2\x80\xA8\xE2\x80\xA9 \xE2\x80\x9C"},
+        {"quote'", "', {\n'\n"},
+        {"bytes", everyByte},
+        {"nul", std::string("x\0y", 3)},
+    };
+    for (const auto& [type, detail] : sent) {
+        const std::optional<EventScript> back = ReadEventScript(BuildEventScript(type, detail));
+        ASSERT_TRUE(back) << type;
+        EXPECT_EQ(back->eventType, type);
+        EXPECT_EQ(back->detail, detail) << type;
+    }
+    const std::string good = BuildEventScript("versionNumber", "1.2");
+    const std::string notEvents[] = {
+        "",
+        "alert(1)",
+        good + "\n",
+        good.substr(0, good.size() - 1),
+        std::string(good).replace(good.find("1.2"), 3, "1'2"),      // an unescaped quote
+        std::string(good).replace(good.find("1.2"), 3, "1\\x2"),    // an escape never written
+        std::string(good).replace(good.find("1.2"), 3, "\\u0041"),  // ditto: 'A' is not escaped
+        std::string(good).replace(good.find("1.2"), 3, "1\\"),      // a lone backslash
+    };
+    for (const std::string& script : notEvents) EXPECT_FALSE(ReadEventScript(script)) << script;
+}
+
 // --- round trip through a script engine --------------------------------------------------
 
 class BridgeEventScriptRoundTrip : public ::testing::Test {

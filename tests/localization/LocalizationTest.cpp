@@ -1,6 +1,7 @@
 #include "localization/Localization.h"
 
 #include "localization/LocalizationTable.h"
+#include "platform/core/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,11 @@
 
 namespace {
 
-// Every test starts and ends in the default language, whatever the test switched to.
+// Every test has a language setting of its own, starting from the default.
 class LocalizationTest : public ::testing::Test {
 protected:
-    void SetUp() override { Localization::IsGerman = true; }
-    void TearDown() override { Localization::IsGerman = true; }
+    Engine::ServiceSet services;
+    Engine::ServiceSet::Scope scope{services};
 };
 
 struct VerbatimRow {

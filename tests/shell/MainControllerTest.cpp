@@ -135,6 +135,22 @@ TEST_F(HandlerTest, EveryCommandDoesWhatItsHandlerIsFor) {
     }
 }
 
+// The shell answers every command the protocol knows, each with one listener, and lets go
+// of all of them when it goes (the host stays).
+TEST_F(HandlerTest, EveryCommandHasOneAnswerWhileTheShellLives) {
+    LoadRoot();
+    for (std::size_t i = 0; i < WebView::kBridgeCommandCount; ++i) {
+        const auto command = static_cast<WebView::BridgeCommand>(i);
+        EXPECT_EQ(Host().EventOf(command).ListenerCount(), 1u) << WebView::CommandWord(command);
+    }
+    Engine::Destroy(&Shell());
+    runtime.Step();
+    for (std::size_t i = 0; i < WebView::kBridgeCommandCount; ++i) {
+        const auto command = static_cast<WebView::BridgeCommand>(i);
+        EXPECT_EQ(Host().EventOf(command).ListenerCount(), 0u) << WebView::CommandWord(command);
+    }
+}
+
 TEST_F(HandlerTest, PwaIsReadyMarksTheWebApplicationReadyOnce) {
     LoadRoot();
     runtime.Step();

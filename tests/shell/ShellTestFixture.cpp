@@ -33,12 +33,6 @@ std::filesystem::path SourceDir() {
 ShellFixture::ShellFixture()
     : runtime(std::make_unique<Engine::SteppedClock>(kFrame)),
       tweens(Tween::AttachToRuntime(runtime)) {
-    Engine::Application::ResetForTests();
-    Engine::Device::ResetForTests();
-    Engine::AR::Device::ResetForTests();
-    WebView::VosperaWebView::ResetBaseUrl();
-    Localization::IsGerman = true;
-
     folder = TestSupport::FreshTestFolder("vospera-shell");
     std::filesystem::create_directories(folder / "scenes");
     dataFolder = folder / "data";
@@ -64,11 +58,6 @@ ShellFixture::ShellFixture()
 
 ShellFixture::~ShellFixture() {
     runtime.scenes().UnloadAll();
-    WebView::VosperaWebView::ResetBaseUrl();
-    Engine::Device::ResetForTests();
-    Engine::AR::Device::ResetForTests();
-    Engine::Application::ResetForTests();
-    Localization::IsGerman = true;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }

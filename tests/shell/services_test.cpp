@@ -32,16 +32,9 @@ class ServicesTest : public ::testing::Test {
 protected:
     ServicesTest() : runtime(std::make_unique<SteppedClock>(0.1)) {
         folder = TestSupport::FreshTestFolder("vospera-services");
-        Device::ResetForTests();
-        Application::ResetForTests();
         Application::SetPersistentDataPath(folder.string());
     }
-    ~ServicesTest() override {
-        Localization::IsGerman = true;
-        Device::ResetForTests();
-        Application::ResetForTests();
-        fs::remove_all(folder);
-    }
+    ~ServicesTest() override { fs::remove_all(folder); }
 
     Runtime runtime;
     fs::path folder;

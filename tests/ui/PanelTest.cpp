@@ -34,7 +34,7 @@ TEST_F(GenericPanelTest, StartsHiddenAndShowsAndHidesAtOnce) {
     EXPECT_TRUE(group->blocksRaycasts);
 
     int closes = 0;
-    [[maybe_unused]] auto connection = panel->OnCloseClick().AddListener([&] { ++closes; });
+    Connection connection = panel->OnCloseClick().AddListener([&] { ++closes; });
     close->Press();
     EXPECT_EQ(closes, 1);
 
@@ -56,7 +56,7 @@ TEST_F(GenericPanelTest, MissingPartsAreWarnedAboutAndSkipped) {
     EXPECT_FALSE(panel->sceneObject()->activeSelf());
 
     int closes = 0;
-    [[maybe_unused]] auto connection = panel->OnCloseClick().AddListener([&] { ++closes; });
+    Connection connection = panel->OnCloseClick().AddListener([&] { ++closes; });
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "no closeButton set"));
     EXPECT_EQ(closes, 0);
 }
@@ -171,8 +171,8 @@ TEST_F(PlacingPanelTest, ShowingKeepsTheButtonsHiddenUntilAskedFor) {
 TEST_F(PlacingPanelTest, ATapOnTheBlankScreenIsAPlacePressEvenWithHiddenButtons) {
     int places = 0;
     int scales = 0;
-    [[maybe_unused]] auto a = panel->OnPlaceClick().AddListener([&] { ++places; });
-    [[maybe_unused]] auto b = panel->OnScaleClick().AddListener([&] { ++scales; });
+    Connection a = panel->OnPlaceClick().AddListener([&] { ++places; });
+    Connection b = panel->OnScaleClick().AddListener([&] { ++scales; });
     panel->Show();
     panel->TouchOnBlankScreen(Vector3(10, 10, 0));
     EXPECT_EQ(places, 1);

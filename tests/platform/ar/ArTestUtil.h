@@ -25,8 +25,6 @@ namespace ArTest {
 class ArFixture : public ::testing::Test {
 protected:
     ArFixture() {
-        Engine::AR::Device::ResetForTests();
-        Engine::Device::ResetForTests();
         Engine::AR::DeviceSettings d;
         d.availabilityCheckFrames = 2;
         d.installFrames = 3;
@@ -37,7 +35,6 @@ protected:
         Engine::Scene* scene = runtime.scenes().CreateScene("Main");
         runtime.scenes().SetActiveScene(scene);
     }
-    ~ArFixture() override { Engine::AR::Device::ResetForTests(); }
 
     // Every state change with the framework step in which it happened.
     void RecordStates() {

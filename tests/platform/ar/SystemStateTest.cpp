@@ -74,11 +74,13 @@ TEST_F(SystemStateTest, SessionDrivesTheStateThroughTheDevicesAnswer) {
          false,
          {{S::CheckingAvailability, 0}, {S::NeedsInstall, 2}}},
     };
+    const AR::DeviceSettings quick = AR::Device::Settings();  // the fixture's
     for (const Case& c : cases) {
-        Runtime own(std::make_unique<SteppedClock>(1.0 / 60.0));  // a fresh framework per case
+        // A fresh framework and device per case.
+        Runtime own(std::make_unique<SteppedClock>(1.0 / 60.0));
         AR::RegisterArTypes(own.types());
         own.scenes().SetActiveScene(own.scenes().CreateScene("Case"));
-        AR::DeviceSettings d = AR::Device::Settings();
+        AR::DeviceSettings d = quick;
         d.support = c.support;
         d.installSucceeds = c.installSucceeds;
         AR::Device::SetSettings(d);

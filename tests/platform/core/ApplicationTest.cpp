@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Services.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -43,16 +45,17 @@ private:
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application::ResetForTests();
         std::string pattern = (fs::temp_directory_path() / "core_test_app_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
     }
     void TearDown() override {
-        Application::ResetForTests();
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
+    // Every test has application state of its own, from the defaults.
+    ServiceSet services_;
+    ServiceSet::Scope scope_{services_};
     fs::path root_;
 };
 

@@ -103,8 +103,6 @@ protected:
     void SetUp() override {
         std::string problem = DisplayProblem();
         if (!problem.empty()) GTEST_SKIP() << problem;
-        Engine::Application::ResetForTests();
-        Engine::Device::ResetForTests();
         runtime = std::make_unique<Engine::Runtime>(std::make_unique<Engine::RealClock>());
         Engine::Scene* scene = runtime->scenes().CreateScene("Main");
         runtime->scenes().SetActiveScene(scene);
@@ -122,8 +120,6 @@ protected:
         InputProbe::frames = nullptr;
         InputProbe::steps = nullptr;
         server.Stop();
-        Engine::Application::ResetForTests();
-        Engine::Device::ResetForTests();
     }
 
     // Serves the demo page, lays a web view over the engine's view and loads `path`; the

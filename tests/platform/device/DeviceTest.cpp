@@ -11,6 +11,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Services.h"
 #include "platform/device/Device.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/Screen.h"
@@ -26,16 +27,13 @@ class DeviceTest : public ::testing::Test {
 protected:
     DeviceTest() {
         folder = TestSupport::FreshTestFolder("vospera-device");
-        Device::ResetForTests();
-        Application::ResetForTests();
         Application::SetPersistentDataPath(folder.string());
     }
-    ~DeviceTest() override {
-        Device::ResetForTests();
-        Application::ResetForTests();
-        fs::remove_all(folder);
-    }
+    ~DeviceTest() override { fs::remove_all(folder); }
 
+    // Every test has device state of its own, from the defaults.
+    ServiceSet services;
+    ServiceSet::Scope scope{services};
     fs::path folder;
 };
 

@@ -1,5 +1,6 @@
 #include "EngineTestUtil.h"
 #include "platform/engine/Lookup.h"
+#include "platform/engine/SceneLoader.h"
 
 using namespace Engine;
 
@@ -160,6 +161,60 @@ TEST_F(SceneDataTest, ErrorsNameTheFileAndTheObjectPath) {
     // A failed load leaves nothing behind.
     EXPECT_EQ(runtime.scenes().sceneCount(), 0);
     EXPECT_EQ(FindObjectOfType<Settings>(true), nullptr);
+}
+
+// Files that would recurse without end, or deep enough to exhaust the stack, are refused
+// with an error that names the file, and the loader stays usable.
+TEST_F(SceneDataTest, CyclicTemplatesAndDeepNestingAreRefused) {
+    auto nestedChildren = [](int depth) {
+        std::string json = R"({"objects": [)";
+        for (int i = 0; i < depth; ++i) json += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i) json += "]}";
+        return json + "]}";
+    };
+    auto nestedLists = [](int depth) {
+        return R"({"objects": [{"name": "A", "components": [{"type": "Settings", "stages": )" +
+               std::string(depth, '[') + std::string(depth, ']') + "}]}]}";
+    };
+    struct Case {
+        std::string json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"templates": {"Loop": {"children": [{"template": "Loop"}]}},
+             "objects": [{"template": "Loop"}]})",
+         "the template contains itself: Loop -> Loop"},
+        {R"({"templates": {"Ping": {"children": [{"template": "Pong"}]},
+                           "Pong": {"children": [{"template": "Ping"}]}},
+             "objects": [{"name": "Top", "children": [{"template": "Ping"}]}]})",
+         "the template contains itself: Ping -> Pong -> Ping"},
+        {nestedChildren(5000), "nested deeper than"},
+        {nestedLists(100000), "nested deeper than"},
+    };
+    for (const Case& c : cases) {
+        std::string error = LoadError(c.json);
+        EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "' in: " << error.substr(0, 300);
+        EXPECT_LT(error.size(), 400u) << "the error should stay readable";
+    }
+    // Nesting within the bound still loads, and so does a template used twice side by side.
+    WriteScene("Deep", nestedChildren(SceneLoader::kMaxDepth));
+    EXPECT_NE(runtime.scenes().LoadScene("Deep"), nullptr);
+    WriteScene("Twice", R"({"templates": {"Leaf": {}, "Pair": {"children": [
+                               {"template": "Leaf"}, {"template": "Leaf"}]}},
+                           "objects": [{"template": "Pair"}, {"template": "Pair"}]})");
+    EXPECT_NE(runtime.scenes().LoadScene("Twice"), nullptr);
+}
+
+// A value of the wrong kind is shown in the error, cut to a readable length.
+TEST_F(SceneDataTest, ALongWrongValueIsCutInTheError) {
+    std::string error = LoadError(R"({"objects": [{"name": "A", "components": [{"type": "Settings",
+        "speed": ")" + std::string(100000, 'x') +
+                                  R"("}]}]})");
+    EXPECT_NE(error.find("A: Settings.speed: expected a number, got \"xxx"), std::string::npos)
+        << error.substr(0, 300);
+    EXPECT_LT(error.size(), 400u);
 }
 
 }  // namespace

@@ -200,6 +200,14 @@ TEST_F(EventSystemTest, TheMouseClicksAndAskingAboutItNeedsNoFinger) {
     runtime.input().ReleaseMouseButton(0);
     runtime.Step();
     EXPECT_THAT(clicks, ::testing::ElementsAre("Close"));
+    // One pointer reported as the mouse and as a touch clicks once.
+    runtime.input().PressMouseButton(0);
+    runtime.input().BeginTouch(0, {20, 20});
+    runtime.Step();
+    runtime.input().ReleaseMouseButton(0);
+    runtime.input().EndTouch(0, {20, 20});
+    runtime.Step();
+    EXPECT_THAT(clicks, ::testing::ElementsAre("Close", "Close"));
     runtime.input().SetMousePosition({200, 20});
     EXPECT_FALSE(events->IsPointerOverGameObject());
     EXPECT_EQ(EventSystem::Current(), events);

@@ -56,6 +56,26 @@ TEST(OriginOfTest, SerialisesLikeTheWebEngine) {
     }
 }
 
+// Only http and https addresses with a host are web addresses; a scheme that merely starts
+// with "http" is not.
+TEST(OriginOfTest, OnlyHttpAndHttpsAreWebAddresses) {
+    const struct {
+        const char* url;
+        bool web;
+    } cases[] = {
+        {"http://127.0.0.1:8123/app/", true},
+        {"HTTPS://Example.org", true},
+        {"httpx://127.0.0.1/", false},
+        {"https+x://host/", false},
+        {"http:/relative", false},
+        {"https:///nohost", false},
+        {"file:///srv/app/index.html", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
+}
+
 // Records every callback, and whether it came from inside Poll().
 class HeadlessWebViewTest : public ::testing::Test {
 protected:

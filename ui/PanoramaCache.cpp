@@ -1,0 +1,111 @@
+#include "ui/PanoramaCache.h"
+
+#include <cctype>
+
+namespace UI::PanoramaCache {
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), then "://".
+std::size_t SchemeEnd(std::string_view url) {
+    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return 0;
+    std::size_t i = 1;
+    while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' ||
+                              url[i] == '-' || url[i] == '.'))
+        ++i;
+    if (url.substr(i, 3) != "://") return 0;
+    return i + 3;
+}
+
+void SetWhy(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+}  // namespace
+
+std::optional<std::string> LastPathSegment(std::string_view url) {
+    const std::size_t authorityStart = SchemeEnd(url);
+    if (authorityStart == 0) return std::nullopt;
+    std::string_view rest = url.substr(authorityStart);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    const std::size_t pathStart = rest.find('/');
+    std::string_view path = pathStart == std::string_view::npos ? "" : rest.substr(pathStart);
+    const std::size_t lastSlash = path.rfind('/');
+    std::string_view segment =
+        lastSlash == std::string_view::npos ? "" : path.substr(lastSlash + 1);
+    std::string out;
+    out.reserve(segment.size());
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] != '%') {
+            out.push_back(segment[i]);
+            continue;
+        }
+        if (i + 2 >= segment.size()) return std::nullopt;
+        const int hi = HexValue(segment[i + 1]);
+        const int lo = HexValue(segment[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+    }
+    return out;
+}
+
+std::string EscapePathSegment(std::string_view segment) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : segment) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool keep = std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' ||
+                          c == '!' || c == '$' || c == '&' || c == '\'' || c == '(' || c == ')' ||
+                          c == '*' || c == '+' || c == ',' || c == ';' || c == '=' || c == ':' ||
+                          c == '@';
+        if (keep && c < 0x80) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> FileNameFor(std::string_view url, std::string* why) {
+    const std::optional<std::string> segment = LastPathSegment(url);
+    if (!segment) {
+        SetWhy(why, "not an absolute URL with a well-formed path");
+        return std::nullopt;
+    }
+    if (segment->empty() || *segment == "." || *segment == "..") {
+        SetWhy(why, "the URL's path ends in no file name");
+        return std::nullopt;
+    }
+    if (segment->find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+        SetWhy(why, "the URL's file name holds a path separator or a NUL");
+        return std::nullopt;
+    }
+    return EscapePathSegment(*segment);
+}
+
+std::optional<std::filesystem::path> PathFor(const std::filesystem::path& folder,
+                                             std::string_view url, std::string* why) {
+    const std::optional<std::string> name = FileNameFor(url, why);
+    if (!name) return std::nullopt;
+    const std::filesystem::path base = folder.lexically_normal();
+    const std::filesystem::path joined = (base / *name).lexically_normal();
+    const std::filesystem::path relative = joined.lexically_relative(base);
+    if (relative.empty() || relative.has_parent_path() || relative == "." || relative == "..") {
+        SetWhy(why, "the cache path would leave the data folder");
+        return std::nullopt;
+    }
+    return joined;
+}
+
+}  // namespace UI::PanoramaCache
