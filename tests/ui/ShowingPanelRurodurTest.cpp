@@ -27,7 +27,8 @@ std::string StagesScene(int stages) {
         materials += sep + std::string("{\"name\": \"Ground") + n + "\"}";
         titles += sep + std::string("\"") + kTitleKeys[i] + "\"";
         texts += sep + std::string("\"") + kTextKeys[i] + "\"";
-        children += ", {\"name\": \"Stage" + n + "\", \"components\": [{\"type\": \"MeshRenderer\"}]}";
+        children +=
+            ", {\"name\": \"Stage" + n + "\", \"components\": [{\"type\": \"MeshRenderer\"}]}";
     }
     return R"({"objects": [{"name": "Item", "components": [{"type": "ARItemRurodur", "scales": [1],
         "itemAnchor": "Item/Content", "indicatorAnchor": "Item/Indicator",
@@ -175,7 +176,8 @@ TEST_F(ShowingPanelRurodurTest, AScreenshotLeavesOutTheSliderAndTextsWhileTheAni
 TEST_F(ShowingPanelRurodurTest, WithoutItemOrSliderThePanelWarnsAndTapsDoNothing) {
     Log::ScopedCapture log;
     auto* bare = MakePanel<UI::ShowingPanelRurodur>(
-        "BarePanel", [&](UI::ShowingPanelRurodur& p, RectTransform* r) { AddShowingButtons(p, r); });
+        "BarePanel",
+        [&](UI::ShowingPanelRurodur& p, RectTransform* r) { AddShowingButtons(p, r); });
     runtime.Step();
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "no ARItemRurodur"));
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "no timeslider"));
