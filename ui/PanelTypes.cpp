@@ -2,6 +2,7 @@
 
 #include "platform/engine/SceneData.h"
 #include "ui/GenericPanel.h"
+#include "ui/PanoramaPanel.h"
 #include "ui/PlacingPanel.h"
 #include "ui/RoundButton.h"
 #include "ui/SafeAreaRect.h"
@@ -25,6 +26,7 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<ShowingPanelBuilder, ShowingPanel>("ShowingPanelBuilder");
     registry.Register<ShowingPanelRiroza, ShowingPanel>("ShowingPanelRiroza");
     registry.Register<ShowingPanelInteractionPoint, ShowingPanel>("ShowingPanelInteractionPoint");
+    registry.Register<PanoramaPanel, GenericPanel>("PanoramaPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");
 }

@@ -533,6 +533,11 @@ GtkWidget* DesktopWindow::EngineView() const {
     return state_->area;
 }
 
+bool DesktopWindow::IsEngineViewCovered() const {
+    const State& s = *state_;
+    return s.webView != nullptr && gtk_widget_get_visible(s.webView);
+}
+
 int DesktopWindow::PixelWidth() const {
     const State& s = *state_;
     return gtk_widget_get_allocated_width(s.area) * gtk_widget_get_scale_factor(s.area);
