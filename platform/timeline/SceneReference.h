@@ -24,8 +24,8 @@ struct SceneReference {
 
 template <class T>
 struct FieldCodec<SceneReference<T>> {
-    static void Read(const Json& j, SceneReference<T>& out, LoadContext& ctx) {
-        if (j.is_null()) {
+    static void Read(const FieldValue& j, SceneReference<T>& out, LoadContext& ctx) {
+        if (j.isNull()) {
             out.exposedName.clear();
             return;
         }
