@@ -13,11 +13,13 @@ constexpr float kShowHideDuration = 0.25f;
 }  // namespace
 
 void InteractionPoint::DeclareFields(Engine::FieldSet<InteractionPoint>& f) {
-    f("imageUrl", &InteractionPoint::imageUrl);
+    f("imageUrl", &InteractionPoint::imageUrl)("imageOverride", &InteractionPoint::imageOverride);
     f("activeScale", &InteractionPoint::activeScale)("passiveScale",
                                                      &InteractionPoint::passiveScale);
     f("activeColor", &InteractionPoint::activeColor)("passiveColor",
                                                      &InteractionPoint::passiveColor);
+    f("lineRenderer", &InteractionPoint::lineRenderer)("lineWidth", &InteractionPoint::lineWidth);
+    f("hideLine", &InteractionPoint::hideLine);
 }
 
 InteractionPoint::~InteractionPoint() {

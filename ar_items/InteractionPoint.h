@@ -16,6 +16,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureField.h"
 #include "platform/tween/Tween.h"
 
 namespace AugmentedReality::Poi {

@@ -1,5 +1,8 @@
 #include "ar_items/StoryTypes.h"
 
+#include "ar_items/ARItemStoryDefault.h"
+#include "ar_items/ARItemStoryTorfstecher.h"
+#include "ar_items/ARItemStoryWebstuhl.h"
 #include "ar_items/ArItemTypes.h"
 #include "ar_items/BonesOnlyBlendSystem.h"
 #include "ar_items/HeadLookAt.h"
@@ -22,6 +25,13 @@ void RegisterStoryTypes(Engine::TypeRegistry& registry) {
     if (!registry.Find(typeid(AugmentedReality::Poi::StoryPoi)))
         registry.Register<AugmentedReality::Poi::StoryPoi, AugmentedReality::Poi::BasePoi>(
             "StoryPoi");
+    using namespace AugmentedReality::Items;
+    if (!registry.Find(typeid(ARItemStoryDefault)))
+        registry.Register<ARItemStoryDefault, ARItemPoiDefault>("ARItemStoryDefault");
+    if (!registry.Find(typeid(ARItemStoryTorfstecher)))
+        registry.Register<ARItemStoryTorfstecher, ARItemStoryDefault>("ARItemStoryTorfstecher");
+    if (!registry.Find(typeid(ARItemStoryWebstuhl)))
+        registry.Register<ARItemStoryWebstuhl, ARItemStoryDefault>("ARItemStoryWebstuhl");
     if (!registry.Find(typeid(BonesOnlyBlendSystem)))
         registry.Register<BonesOnlyBlendSystem, Engine::BlendSystem>("BonesOnlyBlendSystem");
 }

@@ -2,6 +2,9 @@
 # lip-sync and subtitle timeline tracks. Included from this folder's CMakeLists.txt.
 vospera_library(vospera_ar_items_story
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ARItemStoryDefault.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ARItemStoryTorfstecher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ARItemStoryWebstuhl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeadLookAt.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LipSyncPlayableTrack.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StoryPoi.cpp

@@ -1,6 +1,7 @@
 #include "line_rendering/LineRenderingTypes.h"
 
 #include "line_rendering/MeshChainRenderer.h"
+#include "line_rendering/OrbitMover.h"
 #include "line_rendering/XRLineRenderer.h"
 #include "line_rendering/XRTrailRenderer.h"
 #include "platform/engine/SceneData.h"
@@ -16,6 +17,7 @@ void RegisterLineRenderingTypes(Engine::TypeRegistry& registry) {
         registry.Register<XRLineRenderer, MeshChainRenderer>("XRLineRenderer");
     if (!registry.Find(typeid(XRTrailRenderer)))
         registry.Register<XRTrailRenderer, MeshChainRenderer>("XRTrailRenderer");
+    if (!registry.Find(typeid(OrbitMover))) registry.Register<OrbitMover>("OrbitMover");
 }
 
 }  // namespace LineRendering

@@ -72,21 +72,23 @@ void XRLineRenderer::Initialize() {
     }
     m_StepSize = 1.0f / float(std::max(n - 1 + (m_Loop ? 1 : 0), 1));
 
+    // Each point's colour is converted once and shared by its point element and the pipes
+    // on either side.
     float prevSize = WidthAt(0.0f);
-    Engine::Color prevColor = ColorAt(0.0f);
+    Engine::Color32 prevColor = XRMeshChain::ToColor32(ColorAt(0.0f));
     chain.SetElementSize(0, prevSize);
     chain.SetElementPosition(0, m_Positions[0]);
-    chain.SetElementColor(0, prevColor);
+    chain.SetElementColor32(0, prevColor);
     float t = m_StepSize;
     for (int i = 1; i < n; ++i) {
         float size = WidthAt(t);
-        Engine::Color color = ColorAt(t);
+        Engine::Color32 color = XRMeshChain::ToColor32(ColorAt(t));
         chain.SetElementSize(2 * i - 1, prevSize, size);
         chain.SetElementPipe(2 * i - 1, m_Positions[i - 1], m_Positions[i]);
-        chain.SetElementColor(2 * i - 1, prevColor, color);
+        chain.SetElementColor32(2 * i - 1, prevColor, color);
         chain.SetElementSize(2 * i, size);
         chain.SetElementPosition(2 * i, m_Positions[i]);
-        chain.SetElementColor(2 * i, color);
+        chain.SetElementColor32(2 * i, color);
         prevSize = size;
         prevColor = color;
         t += m_StepSize;
@@ -94,7 +96,7 @@ void XRLineRenderer::Initialize() {
     if (m_Loop) {
         chain.SetElementSize(2 * n - 1, prevSize, WidthAt(t));
         chain.SetElementPipe(2 * n - 1, m_Positions[n - 1], m_Positions[0]);
-        chain.SetElementColor(2 * n - 1, prevColor, ColorAt(t));
+        chain.SetElementColor32(2 * n - 1, prevColor, XRMeshChain::ToColor32(ColorAt(t)));
     }
     MarkChanged(MeshRefreshFlag::All);
 }
@@ -180,17 +182,17 @@ void XRLineRenderer::UpdateColors() {
     const int n = GetVertexCount();
     if (n == 0) return;
     XRMeshChain& chain = *m_XRMeshData;
-    Engine::Color prev = ColorAt(0.0f);
-    chain.SetElementColor(0, prev);
+    Engine::Color32 prev = XRMeshChain::ToColor32(ColorAt(0.0f));
+    chain.SetElementColor32(0, prev);
     float t = m_StepSize;
     for (int i = 1; i < n; ++i) {
-        Engine::Color color = ColorAt(t);
-        chain.SetElementColor(2 * i - 1, prev, color);
-        chain.SetElementColor(2 * i, color);
+        Engine::Color32 color = XRMeshChain::ToColor32(ColorAt(t));
+        chain.SetElementColor32(2 * i - 1, prev, color);
+        chain.SetElementColor32(2 * i, color);
         prev = color;
         t += m_StepSize;
     }
-    if (m_Loop) chain.SetElementColor(2 * n - 1, prev, ColorAt(t));
+    if (m_Loop) chain.SetElementColor32(2 * n - 1, prev, XRMeshChain::ToColor32(ColorAt(t)));
     MarkChanged(MeshRefreshFlag::Colors);
 }
 

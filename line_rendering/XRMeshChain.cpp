@@ -49,15 +49,15 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
     const std::size_t vertexCount = static_cast<std::size_t>(totalElements) * 4;
     m_Verts.assign(vertexCount, Vector3(0.0f));
     m_Colors.assign(vertexCount, Color32{255, 255, 255, 255});
-    m_ShapeData.clear();
-    m_ShapeData.reserve(vertexCount);
-    m_NeighborPoints.assign(vertexCount, Vector3(0.0f));
+    m_ShapeData.resize(vertexCount);
+    m_NeighborPoints.assign(vertexCount, Vector4(0.0f));
     m_Indices.resize(static_cast<std::size_t>(totalElements) * 6);
     for (int k = 0; k < totalElements; ++k) {
-        m_ShapeData.emplace_back(0.0f, 0.0f, 1.0f, 1.0f);
-        m_ShapeData.emplace_back(1.0f, 0.0f, 1.0f, 1.0f);
-        m_ShapeData.emplace_back(1.0f, 1.0f, 1.0f, 1.0f);
-        m_ShapeData.emplace_back(0.0f, 1.0f, 1.0f, 1.0f);
+        Vector4* shape = &m_ShapeData[First(k)];
+        shape[0] = Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+        shape[1] = Vector4(1.0f, 0.0f, 1.0f, 1.0f);
+        shape[2] = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        shape[3] = Vector4(0.0f, 1.0f, 1.0f, 1.0f);
         auto v = static_cast<std::uint32_t>(k) * 4;
         std::uint32_t* idx = &m_Indices[static_cast<std::size_t>(k) * 6];
         idx[0] = v;
@@ -73,7 +73,7 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
                                                : Engine::IndexFormat::UInt16);
     m_Mesh->SetVertices(m_Verts);
     m_Mesh->SetUVs(0, std::span<const Vector4>(m_ShapeData));
-    m_Mesh->SetUVs(1, std::span<const Vector3>(m_NeighborPoints));
+    m_Mesh->SetUVs(1, std::span<const Vector4>(m_NeighborPoints));
     m_Mesh->SetTriangles(std::span<const std::uint32_t>(m_Indices));
 }
 
@@ -82,7 +82,7 @@ void XRMeshChain::RefreshMesh() {
     bool positions = HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Positions);
     if (positions) {
         m_Mesh->SetVertices(m_Verts);  // also fits the bounds
-        m_Mesh->SetUVs(1, std::span<const Vector3>(m_NeighborPoints));
+        m_Mesh->SetUVs(1, std::span<const Vector4>(m_NeighborPoints));
     }
     if (HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Colors))
         m_Mesh->SetColors(std::span<const Color32>(m_Colors));
@@ -119,9 +119,10 @@ void XRMeshChain::SetMeshDataDirty(MeshRefreshFlag dataThatNeedsUpdate) {
 void XRMeshChain::SetElementPosition(int elementIndex, const Vector3& position) {
     CheckIndex(elementIndex);
     std::size_t v = First(elementIndex);
+    const Vector4 other(position, 0.0f);
     for (std::size_t c = 0; c < 4; ++c) {
         m_Verts[v + c] = position;
-        m_NeighborPoints[v + c] = position;
+        m_NeighborPoints[v + c] = other;
     }
 }
 
@@ -133,10 +134,11 @@ void XRMeshChain::SetElementPipe(int elementIndex, const Vector3& startPoint,
     m_Verts[v + 1] = startPoint;
     m_Verts[v + 2] = endPoint;
     m_Verts[v + 3] = endPoint;
-    m_NeighborPoints[v] = endPoint;
-    m_NeighborPoints[v + 1] = endPoint;
-    m_NeighborPoints[v + 2] = startPoint;
-    m_NeighborPoints[v + 3] = startPoint;
+    const Vector4 start(startPoint, 0.0f), end(endPoint, 0.0f);
+    m_NeighborPoints[v] = end;
+    m_NeighborPoints[v + 1] = end;
+    m_NeighborPoints[v + 2] = start;
+    m_NeighborPoints[v + 3] = start;
 }
 
 void XRMeshChain::SetElementSize(int elementIndex, float sizeModification) {

@@ -96,7 +96,10 @@ public:
     std::span<const Engine::Vector3> vertices() const { return m_Verts; }
     std::span<const Engine::Color32> colors() const { return m_Colors; }
     std::span<const Engine::Vector4> shapeData() const { return m_ShapeData; }
-    std::span<const Engine::Vector3> neighborPoints() const { return m_NeighborPoints; }
+    // uv1 of vertex v: the other end of its element.
+    Engine::Vector3 neighborPoint(std::size_t v) const {
+        return Engine::Vector3(m_NeighborPoints[v]);
+    }
 
 private:
     void CheckIndex(int elementIndex) const;
@@ -104,7 +107,8 @@ private:
     std::vector<Engine::Vector3> m_Verts;
     std::vector<Engine::Color32> m_Colors;
     std::vector<Engine::Vector4> m_ShapeData;
-    std::vector<Engine::Vector3> m_NeighborPoints;
+    // Kept four wide (w = 0), as the mesh stores uv1, so that an upload is a plain copy.
+    std::vector<Engine::Vector4> m_NeighborPoints;
     std::vector<std::uint32_t> m_Indices;
     MeshRefreshFlag m_DataThatNeedsUpdate = MeshRefreshFlag::All;
     std::shared_ptr<Engine::Mesh> m_Mesh;

@@ -94,6 +94,10 @@ void XRTrailRenderer::Clear() {
 }
 
 void XRTrailRenderer::OnAfterFrame() {
+    UpdateTrail();
+}
+
+void XRTrailRenderer::UpdateTrail() {
     if (!m_XRMeshData || m_Points.empty()) return;
     XRMeshChain& chain = *m_XRMeshData;
     const int M = static_cast<int>(m_Points.size());

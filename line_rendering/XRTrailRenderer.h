@@ -49,6 +49,10 @@ public:
     bool stealLastPointWhenEmpty() const { return m_StealLastPointWhenEmpty; }
     void SetStealLastPointWhenEmpty(bool value) { m_StealLastPointWhenEmpty = value; }
 
+    // One after-frame step: records, spends and gathers budgets, redraws and uploads. The
+    // engine runs it after every frame; benchmarks and tools may call it directly.
+    void UpdateTrail();
+
     // Empties the trail; the next recording starts from the object's current position.
     void Clear();
     void EditorCheckForUpdate() { Initialize(); }

@@ -2,11 +2,17 @@
 
 #include "platform/engine/SceneData.h"
 #include "ui/GenericPanel.h"
+#include "ui/PanoramaPanel.h"
 #include "ui/PlacingPanel.h"
 #include "ui/RoundButton.h"
 #include "ui/SafeAreaRect.h"
 #include "ui/ScanningPanel.h"
 #include "ui/ShowingPanel.h"
+#include "ui/ShowingPanelBuilder.h"
+#include "ui/ShowingPanelDebug.h"
+#include "ui/ShowingPanelInteractionPoint.h"
+#include "ui/ShowingPanelRiroza.h"
+#include "ui/ShowingPanelRurodur.h"
 
 void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     using namespace UI;
@@ -15,6 +21,12 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<PlacingPanel, GenericPanel>("PlacingPanel");
     registry.Register<ScanningPanel, GenericPanel>("ScanningPanel");
     registry.Register<ShowingPanel, GenericPanel>("ShowingPanel");
+    registry.Register<ShowingPanelDebug, ShowingPanel>("ShowingPanelDebug");
+    registry.Register<ShowingPanelRurodur, ShowingPanel>("ShowingPanelRurodur");
+    registry.Register<ShowingPanelBuilder, ShowingPanel>("ShowingPanelBuilder");
+    registry.Register<ShowingPanelRiroza, ShowingPanel>("ShowingPanelRiroza");
+    registry.Register<ShowingPanelInteractionPoint, ShowingPanel>("ShowingPanelInteractionPoint");
+    registry.Register<PanoramaPanel, GenericPanel>("PanoramaPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");
 }

@@ -15,6 +15,14 @@ std::string BridgeEventLine(const WebView::EventScript& event) {
     return "bridge-event " + JsonString(event.eventType) + " " + JsonString(event.detail);
 }
 
+void PrintingWebView::SetVisibility(bool visible) {
+    if (visible != page_.GetVisibility()) {
+        std::fprintf(out_, "web-view %s\n", visible ? "shown" : "hidden");
+        std::fflush(out_);
+    }
+    page_.SetVisibility(visible);
+}
+
 void PrintingWebView::EvaluateJS(const std::string& script) {
     page_.EvaluateJS(script);
     std::string line;

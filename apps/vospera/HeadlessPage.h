@@ -2,7 +2,8 @@
 // The headless run's web view: a headless web view that prints every bridge event it is
 // asked to run as one line on standard output,
 //   bridge-event NAME DETAIL
-// with NAME and DETAIL each written as a JSON string, and through which the page script's
+// with NAME and DETAIL each written as a JSON string, and a line "web-view shown" or
+// "web-view hidden" whenever its visibility changes, and through which the page script's
 // messages are posted as the page would send them.
 #include <cstdio>
 #include <optional>
@@ -24,7 +25,7 @@ public:
 
     void Init(Engine::WebViewCallbacks callbacks) override { page_.Init(std::move(callbacks)); }
     void LoadURL(const std::string& url) override { page_.LoadURL(url); }
-    void SetVisibility(bool visible) override { page_.SetVisibility(visible); }
+    void SetVisibility(bool visible) override;
     bool GetVisibility() const override { return page_.GetVisibility(); }
     // Prints the bridge event (or, for a script that is not one, "page-script <JSON>").
     void EvaluateJS(const std::string& script) override;

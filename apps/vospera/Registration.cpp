@@ -31,6 +31,12 @@
 #if VOSPERA_HAVE_AR_FLOW
 #include "ar_flow/ArDirector.h"
 #endif
+#if VOSPERA_HAVE_TRAIL
+#include "trail/TrailTypes.h"
+#endif
+#if VOSPERA_HAVE_AR_ITEMS_STORY
+#include "ar_items/StoryTypes.h"
+#endif
 
 namespace VosperaApp {
 
@@ -65,6 +71,13 @@ void RegisterAllTypes(Engine::TypeRegistry& registry) {
 #endif
 #if VOSPERA_HAVE_AR_FLOW
     RegisterArFlowTypes(registry);
+#endif
+#if VOSPERA_HAVE_TRAIL
+    Experiences::E0_TalvenmarkWeg::RegisterTrailTypes(registry);
+#endif
+#if VOSPERA_HAVE_AR_ITEMS_STORY
+    // The story items with the item, timeline, lip-sync and animation types they use.
+    RegisterStoryTypes(registry);
 #endif
 }
 

@@ -18,6 +18,13 @@
 // device's (with its default scenario, DeviceScenario.h); --safe-area X,Y,W,H sets the
 // screen's safe area in pixels from the lower-left corner (default: the whole window).
 //
+// The window shows the engine's view under the web view (the splash at start-up, an AR
+// scene while the web view is hidden). In both modes `--capture-at T FILE` (repeatable)
+// saves the engine's view as a PNG at app time T (seconds since start-up):
+//
+//   vospera --headless --page-script FILE --seconds 12 --capture-at 2 splash.png
+//           --capture-at 10 scene.png
+//
 // Engine log lines go to standard output as well, each prefixed with its level.
 #include <CLI/CLI.hpp>
 
@@ -29,8 +36,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/vospera/DeviceScenario.h"
+#include "apps/vospera/Drawing.h"
 #include "apps/vospera/HeadlessPage.h"
 #include "apps/vospera/InputScript.h"
 #include "apps/vospera/PageScript.h"
@@ -77,6 +87,7 @@ struct Options {
     std::string inputScript;
     std::string arStack = "editor";
     std::string safeArea;
+    std::vector<std::pair<double, std::string>> captureAt;
 };
 
 // "X,Y,W,H" in pixels, each a number, width and height above 0.
@@ -163,7 +174,18 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"editor", "device"}));
     app.add_option("--safe-area", options.safeArea,
                    "The screen's safe area X,Y,W,H in pixels from the lower-left corner");
+    app.add_option("--capture-at", options.captureAt,
+                   "Save the engine's view as a PNG at app time T (seconds) to FILE; repeatable")
+        ->type_name("T FILE");
     CLI11_PARSE(app, argc, argv);
+    std::vector<VosperaApp::Capture> captures;
+    for (const auto& [seconds, file] : options.captureAt) {
+        if (!(seconds >= 0.0) || file.empty()) {
+            std::fprintf(stderr, "vospera: --capture-at takes a time >= 0 and a file name\n");
+            return 2;
+        }
+        captures.push_back({seconds, file});
+    }
 
     const bool windowed =
         options.window ||
@@ -243,6 +265,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The engine's view: in the window, or headless when captures ask for it.
+    std::unique_ptr<VosperaApp::Drawing> drawing;
+    if (windowMode || !captures.empty()) {
+        std::string error;
+        Engine::RenderSurface* surface = windowMode ? windowMode->RenderSurface(error) : nullptr;
+        if (windowMode && surface == nullptr) {
+            Engine::Log::Warning("The engine's view is not drawn: " + error);
+        } else {
+            drawing = VosperaApp::StartDrawing(runtime, surface, captures, error);
+            if (!drawing) Engine::Log::Warning("The engine's view is not drawn: " + error);
+        }
+        if (!drawing && !captures.empty()) {
+            std::fprintf(stderr, "vospera: cannot capture: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     PageScriptPlayer player(std::move(script));
     runtime.AddHook(Engine::FramePhase::EarlyFrame, [&player] { player.Frame(); });
     VosperaApp::InputScriptPlayer inputPlayer(std::move(inputScript));
@@ -261,7 +300,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     runtime.AddHook(Engine::FramePhase::EndOfFrame, [&runtime] {
-        if (g_stopRequested || Engine::Application::IsQuitting()) runtime.Quit();
+        if (g_stopRequested) runtime.Quit();
     });
 
     if (windowMode) {

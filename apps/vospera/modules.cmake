@@ -9,7 +9,9 @@ foreach(pair
     "vospera_ar_items=AR_ITEMS"
     "vospera_ui=UI_PANELS"
     "vospera_ar_flow=AR_FLOW"
-    "vospera_app_input=APP_INPUT")
+    "vospera_app_input=APP_INPUT"
+    "vospera_trail=TRAIL"
+    "vospera_ar_items_story=AR_ITEMS_STORY")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 lib)
   list(GET pair 1 name)

@@ -13,6 +13,9 @@
 #include "platform/desktop/LocalServer.h"
 #include "platform/render/Camera.h"
 #include "platform/webview/GtkWebView.h"
+#ifdef VOSPERA_HAVE_WINDOW_SURFACE
+#include "platform/desktop/WindowSurface.h"
+#endif
 
 namespace VosperaApp {
 
@@ -25,6 +28,9 @@ struct WindowMode::State {
     Engine::Runtime& runtime;
     std::unique_ptr<Engine::LocalServer> server;
     std::unique_ptr<Engine::DesktopWindow> window;
+#ifdef VOSPERA_HAVE_WINDOW_SURFACE
+    std::unique_ptr<Engine::WindowSurface> surface;  // goes before the window
+#endif
     std::string url;
     bool factorySet = false;
 };
@@ -33,6 +39,9 @@ WindowMode::WindowMode(Engine::Runtime& runtime) : state_(std::make_unique<State
 
 WindowMode::~WindowMode() {
     if (state_->factorySet) WebView::WebViewComponent::SetBackendFactory({});
+#ifdef VOSPERA_HAVE_WINDOW_SURFACE
+    state_->surface.reset();
+#endif
     state_->window.reset();
     if (state_->server) state_->server->Stop();
 }
@@ -82,6 +91,21 @@ void WindowMode::Run(double seconds) {
 
 const std::string& WindowMode::Url() const {
     return state_->url;
+}
+
+Engine::RenderSurface* WindowMode::RenderSurface(std::string& error) {
+#ifdef VOSPERA_HAVE_WINDOW_SURFACE
+    State& s = *state_;
+    if (!s.window) {
+        error = "the window is not open";
+        return nullptr;
+    }
+    if (!s.surface) s.surface = Engine::WindowSurface::Create(*s.window, &error);
+    return s.surface.get();
+#else
+    error = "this build draws no engine view in the window (EGL / GLES 3 not found)";
+    return nullptr;
+#endif
 }
 
 }  // namespace VosperaApp

@@ -8,8 +8,9 @@
 #include <string>
 
 namespace Engine {
+class RenderSurface;
 class Runtime;
-}
+}  // namespace Engine
 
 namespace VosperaApp {
 
@@ -52,6 +53,10 @@ public:
 
     // The web application's address, once prepared.
     const std::string& Url() const;
+
+    // The window's drawing surface for the engine's view, once prepared; none (with
+    // `error`) when the window cannot have one. The surface lives as long as the window.
+    Engine::RenderSurface* RenderSurface(std::string& error);
 
 private:
     struct State;

@@ -27,4 +27,9 @@ const std::string& WindowMode::Url() const {
     return state_->url;
 }
 
+Engine::RenderSurface* WindowMode::RenderSurface(std::string& error) {
+    error = "this build has no window";
+    return nullptr;
+}
+
 }  // namespace VosperaApp

@@ -118,6 +118,9 @@ public:
     // Widgets ---------------------------------------------------------------------------
     GtkWidget* Widget() const;      // the toplevel window
     GtkWidget* EngineView() const;  // the drawing area under the web view
+    // An attached web view is showing: it fills the window, so nothing of the engine's
+    // view can be seen.
+    bool IsEngineViewCovered() const;
     // The engine view's size in device pixels (the input's coordinate space).
     int PixelWidth() const;
     int PixelHeight() const;

@@ -37,18 +37,37 @@ void Reduce(std::span<const Vector3> points, float tolerance, Keep keep) {
         auto [first, last] = stack.back();
         stack.pop_back();
         if (last - first < 2) continue;
-        const Vector3& a = points[first];
-        const Vector3& b = points[last];
+        // The farthest point from the segment first-last. Distances are compared multiplied
+        // by the segment's squared length, which keeps them exact for whole-number points
+        // (so equal distances stay equal); per point only the projection on the segment
+        // decides between the distance to an end and to the segment's line.
+        const double ax = points[first].x, ay = points[first].y, az = points[first].z;
+        const double bx = points[last].x, by = points[last].y, bz = points[last].z;
+        const double abx = bx - ax, aby = by - ay, abz = bz - az;
+        const double len2 = abx * abx + aby * aby + abz * abz;
+        const double scale = len2 > 0.0 ? len2 : 1.0;
         double best = -1.0;
         std::int32_t index = first;
         for (std::int32_t i = first + 1; i < last; ++i) {
-            double d = SquaredDistanceToSegment(points[i], a, b);
+            const Vector3& p = points[i];
+            const double apx = p.x - ax, apy = p.y - ay, apz = p.z - az;
+            const double ap2 = apx * apx + apy * apy + apz * apz;
+            const double along = apx * abx + apy * aby + apz * abz;
+            double d;
+            if (along <= 0.0 || len2 <= 0.0) {
+                d = ap2 * scale;
+            } else if (along >= len2) {
+                const double px = p.x - bx, py = p.y - by, pz = p.z - bz;
+                d = (px * px + py * py + pz * pz) * scale;
+            } else {
+                d = ap2 * len2 - along * along;
+            }
             if (d > best) {
                 best = d;
                 index = i;
             }
         }
-        if (best > tol2) {
+        if (best > tol2 * scale) {
             keep(index);
             // Right half pushed first: the left half is taken next.
             stack.emplace_back(index, last);

@@ -13,6 +13,7 @@
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/EngineTweens.h"
 #include "platform/ui/UiTypes.h"
@@ -20,14 +21,15 @@
 
 namespace StoryTest {
 
-// A runtime on a stepped clock with the story, user-interface, render and AR session
-// types, a tween manager, and a scratch scene folder. German texts unless a test says.
+// A runtime on a stepped clock with the story, user-interface, render, physics and AR
+// session types, a tween manager, and a scratch scene folder. German texts unless a test says.
 class StoryFixture : public ::testing::Test {
 protected:
     explicit StoryFixture(double step = 0.1)
         : runtime(std::make_unique<Engine::SteppedClock>(step)),
           tweens(Tween::AttachToRuntime(runtime)) {
         Engine::RegisterRenderTypes(runtime.types());
+        Engine::RegisterPhysicsTypes(runtime.types());
         Engine::RegisterUiTypes(runtime.types());
         Engine::AR::RegisterArTypes(runtime.types());
         RegisterArSessionTypes(runtime.types());

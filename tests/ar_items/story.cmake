@@ -5,4 +5,6 @@ vospera_test(ar_items_story_test
     ${CMAKE_CURRENT_LIST_DIR}/StoryTracksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HeadLookAtTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StoryPoiTest.cpp
-  DEPS vospera_ar_items_story vospera_platform_render)
+    ${CMAKE_CURRENT_LIST_DIR}/StoryItemsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StoryScenesTest.cpp
+  DEPS vospera_ar_items_story vospera_platform_render nlohmann_json::nlohmann_json)

@@ -1,4 +1,7 @@
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "SessionTestUtil.h"
 #include "ar_session/ARControllerStackLoader.h"
@@ -6,21 +9,34 @@
 #include "ar_session/ARDeviceSessionController.h"
 #include "ar_session/ClipPlaneOptimizer.h"
 #include "platform/ar/CameraComponents.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiTypes.h"
+#include "tests/support/SourceDir.h"
 
 using namespace Engine;
 using namespace AugmentedReality;
 
 namespace {
 
-// The repository's AR test scene, with the project's layers and tags.
+// The repository's AR test scene, with the project's layers and tags: its AR stack loader
+// and stack templates (the flow's director, item and panels belong to upper layers and are
+// left out), and a cube to place.
 class ArTestSceneTest : public SessionTest::SessionFixture {
 protected:
     ArTestSceneTest() {
-        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
-        const std::filesystem::path scenes =
-            std::filesystem::path(source ? source : ".") / "scenes";
+        Engine::RegisterUiTypes(runtime.types());
+        Engine::RegisterUiEventTypes(runtime.types());
+        const std::filesystem::path scenes = TestSupport::SourceDir() / "scenes";
         runtime.LoadProjectSettings(scenes / "project.json");
-        runtime.scenes().SetSceneFolder(scenes);
+        std::ifstream in(scenes / "AR_Test.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        nlohmann::json objects = nlohmann::json::array();
+        for (const auto& o : scene["objects"])
+            if (o["name"] == "ARControllerStackLoader") objects.push_back(o);
+        objects.push_back(nlohmann::json::parse(R"({"name": "PlaceableCube",
+            "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "BoxCollider"}]})"));
+        scene["objects"] = objects;
+        WriteScene("AR_Test", scene.dump());
     }
 };
 

@@ -74,7 +74,7 @@ TEST_F(XRMeshChainTest, WritesThePointAndPipeLayout) {
     };
     for (const auto& e : expected) {
         EXPECT_EQ(chain.vertices()[e.vertex], e.position) << e.vertex;
-        EXPECT_EQ(chain.neighborPoints()[e.vertex], e.other) << e.vertex;
+        EXPECT_EQ(chain.neighborPoint(std::size_t(e.vertex)), e.other) << e.vertex;
         EXPECT_EQ(chain.shapeData()[e.vertex], e.shape) << e.vertex;
         EXPECT_EQ(chain.colors()[e.vertex], e.color) << e.vertex;
     }

@@ -1,10 +1,12 @@
 #include "line_rendering/XRTrailRenderer.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
-#include "platform/engine/SceneLoader.h"
 #include "tests/line_rendering/LineTestUtil.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -76,20 +78,21 @@ TEST_F(XRTrailRendererTest, ClampsItsSettings) {
 }
 
 TEST_F(XRTrailRendererTest, ScenesGetTheSameClamps) {
-    Engine::SceneObject* o = Object("Loaded");
-    auto made = runtime.types().Find("XRTrailRenderer")->make();
-    auto* t = static_cast<XRTrailRenderer*>(made.get());
-    // What the loader does: fields first, creation afterwards.
-    const Engine::Json fields = {
-        {"m_Time", -3}, {"m_MinVertexDistance", 0}, {"m_MaxTrailPoints", 1}};
-    Engine::LoadContext ctx(runtime.types(), "inline");
-    Engine::ReadDeclaredFields(runtime.types().Find("XRTrailRenderer")->fields, made.get(),
-                               Engine::ViewOf(fields), ctx, "XRTrailRenderer");
-    o->AddComponentInstance(made);
+    auto folder = TestSupport::FreshTestFolder("vospera-trail");
+    std::ofstream(folder / "Clamped.json") << R"({"objects": [{"name": "Loaded", "components": [
+        {"type": "XRTrailRenderer", "m_Time": -3, "m_MinVertexDistance": 0,
+         "m_MaxTrailPoints": 1}]}]})";
+    runtime.scenes().SetSceneFolder(folder);
+    ASSERT_NE(runtime.scenes().LoadScene("Clamped"), nullptr);
+    XRTrailRenderer* t = nullptr;
+    for (auto* o : runtime.scenes().GetSceneByName("Clamped")->GetRootObjects())
+        t = o->GetComponent<XRTrailRenderer>();
+    ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->time(), 0.0f);
     EXPECT_EQ(t->minVertexDistance(), 0.01f);
     EXPECT_EQ(t->maxTrailPoints(), 3) << "a ring of fewer than 3 slots becomes 3";
     EXPECT_EQ(t->meshChain()->reservedElements(), 6);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(XRTrailRendererTest, BudgetsGrowAtTheHeadAndRunOutAtTheTail) {

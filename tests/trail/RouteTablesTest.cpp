@@ -281,9 +281,8 @@ TEST(DuruduTrackData, HoldsTheKnownRowsExtremesAndSigns) {
     double far = Dist(Vector3(0), p[523]);
     EXPECT_EQ(RoundTo(far, 4), 1506.5255);
     for (int i = 0; i < 639; ++i) {
-        if (i != 523) {
-            EXPECT_LT(Dist(Vector3(0), p[i]), far) << i;
-        }
+        if (i == 523) continue;
+        EXPECT_LT(Dist(Vector3(0), p[i]), far) << i;
     }
 }
 

@@ -132,10 +132,16 @@ TEST(LineUtility, CopiesShortListsAndReplacesTheOutput) {
 
 TEST(LineUtility, MatchesAPlainRecursiveReductionOnRandomWalks) {
     std::mt19937 rng(7);
+    std::uniform_int_distribution<int> coin(0, 5);
     for (int trial = 0; trial < 300; ++trial) {
         int n = 3 + trial % 40;
-        // Whole-number walks repeat points and double back, as the stored routes do.
-        auto p = RandomWalk(rng, n, trial % 2 == 0);
+        // Walks that step back onto earlier points now and then, as the stored routes do
+        // (distinct points at exactly equal distances, which either choice may keep, are left
+        // to the whole-number walks of the next test).
+        auto p = RandomWalk(rng, n, false);
+        for (int i = 2; i < n; ++i) {
+            if (coin(rng) == 0) p[i] = p[i - 2];
+        }
         float tol = float(trial % 7) * 0.75f;
         ASSERT_EQ(Indices(p, tol), ReferenceIndices(p, tol)) << "trial " << trial;
     }

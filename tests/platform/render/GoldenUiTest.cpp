@@ -119,3 +119,19 @@ TEST_F(GoldenUiTest, ImagesAndTextOverTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's check scene, as the app loads it: every kind of thing drawn at once.
+TEST_F(GoldenUiTest, RenderCheckScene) {
+    const char* source = std::getenv("VOSPERA_SOURCE_DIR");
+    const auto scenes = std::filesystem::path(source ? source : ".") / "scenes";
+    runtime.LoadProjectSettings(scenes / "project.json");
+    runtime.scenes().SetSceneFolder(scenes);
+    ASSERT_NE(runtime.scenes().LoadScene("RenderCheck"), nullptr);
+    runtime.Step();  // canvases take the screen's size in their first frame
+    const auto picture = renderer.Draw(kWidth, kHeight);
+    EXPECT_TRUE(TestSupport::MatchesGolden(picture, "render_check_scene"));
+}
+
+}  // namespace

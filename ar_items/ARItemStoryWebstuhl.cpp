@@ -1,0 +1,85 @@
+#include "ar_items/ARItemStoryWebstuhl.h"
+
+#include <algorithm>
+#include <array>
+
+namespace AugmentedReality::Items {
+
+void ARItemStoryWebstuhl::DeclareFields(Engine::FieldSet<ARItemStoryWebstuhl>& f) {
+    f("triggerKeys", &ARItemStoryWebstuhl::triggerKeys);
+    f("triggerUhr", &ARItemStoryWebstuhl::triggerUhr);
+    f("triggerWebstuhl", &ARItemStoryWebstuhl::triggerWebstuhl);
+    f("triggerRapport", &ARItemStoryWebstuhl::triggerRapport);
+    f("playerKeys", &ARItemStoryWebstuhl::playerKeys);
+    f("playerUhr", &ARItemStoryWebstuhl::playerUhr);
+    f("playerWebstuhl", &ARItemStoryWebstuhl::playerWebstuhl);
+    f("playerRapport", &ARItemStoryWebstuhl::playerRapport);
+    f("playerAbschluss", &ARItemStoryWebstuhl::playerAbschluss);
+}
+
+bool ARItemStoryWebstuhl::IsSomethingPlaying() const {
+    return IsPlaying(_actualPlayingDirector.get());
+}
+
+std::vector<Poi::StoryPoi*> ARItemStoryWebstuhl::PoiPlayed() const {
+    std::vector<Poi::StoryPoi*> out;
+    for (const auto& p : _poiPlayed) {
+        if (Poi::StoryPoi* live = p.get()) out.push_back(live);
+    }
+    return out;
+}
+
+bool ARItemStoryWebstuhl::AllTriggersPlayed() const {
+    const std::vector<Poi::StoryPoi*> played = PoiPlayed();
+    for (const Engine::Ref<Poi::StoryPoi>* t :
+         {&triggerKeys, &triggerUhr, &triggerWebstuhl, &triggerRapport}) {
+        Poi::StoryPoi* trigger = t->get();
+        if (trigger == nullptr || std::find(played.begin(), played.end(), trigger) == played.end())
+            return false;
+    }
+    return true;
+}
+
+void ARItemStoryWebstuhl::StopPlayScript() {
+    ARItemStoryDefault::StopPlayScript();
+    _actualPlayingDirector = nullptr;
+    SetWaitForInput(false);
+}
+
+void ARItemStoryWebstuhl::StoryPoiClicked(Poi::StoryPoi* storyPoi) {
+    if (IsSomethingPlaying() || storyPoi == nullptr) return;
+    _actualPlayingDirector = nullptr;
+    const std::array<
+        std::pair<const Engine::Ref<Poi::StoryPoi>*, const Engine::Ref<Engine::TimelineDirector>*>,
+        4>
+        pairs{{{&triggerKeys, &playerKeys},
+               {&triggerUhr, &playerUhr},
+               {&triggerWebstuhl, &playerWebstuhl},
+               {&triggerRapport, &playerRapport}}};
+    for (const auto& [trigger, director] : pairs) {
+        if (trigger->get() == storyPoi) {
+            _actualPlayingDirector = *director;
+            break;
+        }
+    }
+    Engine::TimelineDirector* director = _actualPlayingDirector.get();
+    if (director == nullptr) return;
+    if (std::none_of(_poiPlayed.begin(), _poiPlayed.end(),
+                     [&](const Engine::Ref<Poi::StoryPoi>& p) { return p.get() == storyPoi; }))
+        _poiPlayed.emplace_back(storyPoi);
+    director->Play();
+}
+
+Engine::Routine ARItemStoryWebstuhl::PlayScript() {
+    co_await PlayAndWait(playerStart, "playerStart");
+    while (!AllTriggersPlayed()) {
+        SetWaitForInput(!IsSomethingPlaying());
+        co_await Engine::WaitFrame{};
+    }
+    while (IsSomethingPlaying()) co_await Engine::WaitFrame{};
+    SetWaitForInput(false);
+    co_await PlayAndWait(playerAbschluss, "playerAbschluss");
+    playCoroutine = {};
+}
+
+}  // namespace AugmentedReality::Items

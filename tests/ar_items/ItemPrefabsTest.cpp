@@ -1,0 +1,158 @@
+// The sample item prefabs in scenes/: each loads with the project's layers and works as
+// its kind in the editor stack.
+#include <cstdlib>
+
+#include "ItemTestUtil.h"
+#include "ar_items/ARItemBuilder.h"
+#include "ar_items/ARItemPoiDefault.h"
+#include "ar_items/ARItemRiroza.h"
+#include "ar_items/ARItemRurodur.h"
+#include "ar_items/InteractionPoint.h"
+#include "ar_session/ARDebugSessionController.h"
+#include "ar_session/ClipPlaneOptimizer.h"
+#include "platform/engine/Lookup.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+
+using namespace Engine;
+using namespace AugmentedReality::Items;
+
+namespace {
+
+class ItemPrefabsTest : public ItemTest::ItemFixture {
+protected:
+    ItemPrefabsTest() {
+        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
+        const std::filesystem::path scenes =
+            std::filesystem::path(source != nullptr ? source : ".") / "scenes";
+        runtime.LoadProjectSettings(scenes / "project.json");
+        runtime.scenes().SetSceneFolder(scenes);
+        // The AR camera above the item's place, looking down at it.
+        SceneObject* eye = SceneObject::Create("ARCamera");
+        eye->transform().SetPosition({0.0f, 1.2f, -0.9f});
+        eye->transform().LookAt(Vector3(0.0f));
+        auto* camera = eye->AddComponent<Camera>();
+        eye->AddComponent<CameraHelper::ClipPlaneOptimizer>();
+        SceneObject::Create("Session")
+            ->AddComponent<AugmentedReality::ARDebugSessionController>()
+            ->debugCamera = camera;
+    }
+    template <class T>
+    T* Load(const char* name) {
+        Scene* scene = runtime.scenes().LoadSceneAdditive(name);
+        EXPECT_NE(scene, nullptr) << name;
+        if (scene == nullptr) return nullptr;
+        T* item = FindObjectOfType<T>();
+        EXPECT_NE(item, nullptr) << name;
+        return item;
+    }
+    // The first frame, the preview, and the full show.
+    void Place(ARItem* item) {
+        item->scales = {1.0f};
+        runtime.Step();
+        item->ShowIndicator();
+        Seconds(0.25);
+        item->ShowFullObject();
+        Seconds(0.6);
+    }
+    static void ExpectFullLook(ARItemDefault* item) {
+        EXPECT_FALSE(item->IsIndicator());
+        ASSERT_NE(item->ItemFloorRenderer(), nullptr);
+        EXPECT_TRUE(item->ItemFloorRenderer()->enabled());
+        ASSERT_FALSE(item->ShadowProjectorControllers().empty());
+        EXPECT_TRUE(item->ShadowProjectorControllers().front()->sceneObject()->activeSelf());
+        ASSERT_NE(item->IndicatorCanvasGroup(), nullptr);
+    }
+};
+
+TEST_F(ItemPrefabsTest, DefaultItem) {
+    Log::ScopedCapture log;
+    auto* item = Load<ARItemDefault>("Item_Default");
+    ASSERT_NE(item, nullptr);
+    Place(item);
+    ExpectFullLook(item);
+    EXPECT_FALSE(log->Contains(LogLevel::Warning, "ARItem"));
+}
+
+TEST_F(ItemPrefabsTest, BuildingStagesItem) {
+    auto* item = Load<ARItemRurodur>("Item_Rurodur");
+    ASSERT_NE(item, nullptr);
+    Place(item);
+    ExpectFullLook(item);
+    EXPECT_GE(item->BuildingCount(), 3);
+    EXPECT_EQ(item->CurrentBuildingTitleKey(), "morvel_rurodur_stage_0_title");
+    item->SetBuilding(2, false);
+    Seconds(0.3);
+    EXPECT_EQ(item->ground->sharedMaterial()->name(), "GroundStage2");
+    EXPECT_FLOAT_EQ(item->buildingAnchors[2]->LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(item->buildingAnchors[0]->LocalScale().x, 0.0f);
+}
+
+TEST_F(ItemPrefabsTest, BrickBuilderItem) {
+    auto* item = Load<ARItemBuilder>("Item_Builder");
+    ASSERT_NE(item, nullptr);
+    EXPECT_GE(item->buildPrefabs.size(), 3u);
+    // Steeply down at the plate, so that the aim meets the top of a placed brick.
+    Transform* eye = &FindObjectOfType<Camera>()->transform();
+    eye->SetPosition({0.0f, 1.2f, -0.2f});
+    eye->LookAt(Vector3(0.0f));
+    Place(item);
+    ExpectFullLook(item);
+    Seconds(0.5);
+    ASSERT_TRUE(item->CanPlaceObject());
+    Transform* brick = item->TemporaryBrick();
+    item->PlaceBrick();
+    Seconds(0.5);
+    ASSERT_NE(item->TemporaryBrick(), nullptr);
+    EXPECT_GT(item->TemporaryBrick()->Position().y, brick->Position().y + 0.05f);  // on the brick
+    item->SwitchMode();
+    runtime.Step();
+    EXPECT_TRUE(item->CanDeleteObject());
+    item->DeleteBrick();
+    Seconds(0.3);
+    EXPECT_TRUE(brick->sceneObject()->IsDestroyed() || brick->sceneObject()->IsDestroyPending());
+}
+
+TEST_F(ItemPrefabsTest, FloodItem) {
+    auto* item = Load<ARItemRiroza>("Item_Riroza");
+    ASSERT_NE(item, nullptr);
+    SkinnedMeshRenderer* water = item->_waterMesh.get();
+    ASSERT_NE(water, nullptr);
+    ASSERT_NE(water->sharedMesh(), nullptr);
+    const int normal = water->sharedMesh()->GetBlendShapeIndex("Normal");
+    ASSERT_GE(normal, 0);
+    Place(item);
+    ExpectFullLook(item);
+    EXPECT_FLOAT_EQ(water->GetBlendShapeWeight(normal), 70.0f);
+    item->ToggleExperienceStep();
+    Seconds(2.0);
+    EXPECT_NEAR(water->GetBlendShapeWeight(normal), 0.0f, 1e-4f);
+    EXPECT_TRUE(water->enabled());
+    EXPECT_FLOAT_EQ(item->_yourPositionJumpAnchor->Parent()->LocalScale().x, 1.0f);
+}
+
+TEST_F(ItemPrefabsTest, PointsOfInterestItem) {
+    auto* item = Load<ARItemPoiDefault>("Item_Poi");
+    ASSERT_NE(item, nullptr);
+    ASSERT_GE(item->pois.size(), 3u);
+    EXPECT_FLOAT_EQ(item->raycastOffset, 0.05f);
+    Place(item);
+    ExpectFullLook(item);
+    for (const auto& ref : item->pois) {
+        auto* p = dynamic_cast<AugmentedReality::Poi::InteractionPoint*>(ref.get());
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->titleTextKey.empty());
+        EXPECT_TRUE(!p->imageUrl.empty() || p->imageOverride);
+        EXPECT_TRUE(p->lineRenderer);
+        EXPECT_TRUE(p->enabled());
+    }
+    // Aimed at the second point from the camera: that one is picked.
+    Transform* target = &item->pois[1]->transform();
+    const Vector3 from(0.0f, 1.2f, -0.9f);
+    const auto* picked =
+        item->RaycastPoi(Ray(from, Math::Normalize(target->Position() - from)), 10.0f);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked, item->pois[1].get());
+}
+
+}  // namespace

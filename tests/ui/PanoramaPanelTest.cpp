@@ -1,0 +1,251 @@
+// Panoramas from the override, the cache and downloads from a loopback server the test
+// starts (127.0.0.1 only).
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "LoopbackServer.h"
+#include "PanelTestUtil.h"
+#include "ar_items/InteractionPoint.h"
+#include "ar_session/ARCameraPanoramaSwitch.h"
+#include "localization/Localization.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Skybox.h"
+#include "platform/render/StbImage.h"
+#include "platform/render/Texture.h"
+#include "ui/PanoramaPanel.h"
+
+using namespace Engine;
+
+namespace {
+
+std::string MakePng(std::uint8_t red) {
+    std::vector<std::uint8_t> rgba(8 * 4 * 4, 255);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = red;
+    const std::vector<std::uint8_t> png = EncodePng(8, 4, rgba);
+    return std::string(png.begin(), png.end());
+}
+
+class PanoramaPanelTest : public PanelTest::PanelFixture {
+protected:
+    PanoramaPanelTest()
+        : png(MakePng(200)),
+          otherPng(MakePng(10)),
+          server([this](const std::string& path) { return Answer(path); }) {
+        RegisterRenderTypes(runtime.types());
+        SceneObject* cam = SceneObject::Create("ARCamera");
+        cam->SetActive(false);
+        cam->AddComponent<Camera>();
+        sky = cam->AddComponent<Skybox>();
+        panoramaSwitch = cam->AddComponent<Panorama::ARCameraPanoramaSwitch>();
+        cam->SetActive(true);
+
+        point = SceneObject::Create("Poi")->AddComponent<AugmentedReality::Poi::InteractionPoint>();
+        point->titleTextKey = "morvel_duduv_library";
+
+        panel = MakePanel<UI::PanoramaPanel>(
+            "PanoramaPanel", [&](UI::PanoramaPanel& p, RectTransform* r) {
+                p.closeButton.Reset(MakeButton("CloseButton", r));
+                p.backgroundImage.Reset(
+                    MakeRect("Background", r)->sceneObject()->AddComponent<Image>());
+                p.titleText.Reset(MakeRect("Title", r)->sceneObject()->AddComponent<Text>());
+                p.infoText.Reset(MakeRect("Info", r)->sceneObject()->AddComponent<Text>());
+            });
+        runtime.Step();
+    }
+    // Runs on the server's thread.
+    TestSupport::LoopbackAnswer Answer(const std::string& path) {
+        ++hits;
+        {
+            std::lock_guard lock(pathMutex);
+            lastPath = path;
+        }
+        if (path == "/missing.jpg") return {404, "not here"};
+        if (path == "/broken.jpg") return {500, ""};
+        if (path == "/text.jpg") return {200, "hello", "image/jpeg"};
+        if (path == "/slow.jpg") return {200, png, "image/png", 300};
+        if (path == "/other/hall.jpg") return {200, otherPng, "image/png"};
+        return {200, png, "image/png"};
+    }
+    std::string LastPath() {
+        std::lock_guard lock(pathMutex);
+        return lastPath;
+    }
+    std::string Url(const std::string& path) const { return server.Url(path); }
+    // Steps until the panel's loading ends (at most 10 s of real time).
+    bool StepUntilLoaded() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (panel->IsLoading() && std::chrono::steady_clock::now() < limit) {
+            runtime.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !panel->IsLoading();
+    }
+    void ShowUrl(const std::string& url) {
+        point->imageUrl = url;
+        panel->CurrentInteractionPoint(point);
+        panel->Show();
+    }
+    std::shared_ptr<Texture> SkyTexture() const {
+        return sky->material ? sky->material->mainTexture() : nullptr;
+    }
+    std::string InfoText() const { return panel->infoText->text; }
+    std::filesystem::path CacheFile(const std::string& name) const { return folder / name; }
+
+    std::string png;
+    std::string otherPng;
+    std::atomic<int> hits{0};
+    std::mutex pathMutex;
+    std::string lastPath;
+    TestSupport::LoopbackServer server;
+    Skybox* sky = nullptr;
+    Panorama::ARCameraPanoramaSwitch* panoramaSwitch = nullptr;
+    AugmentedReality::Poi::InteractionPoint* point = nullptr;
+    UI::PanoramaPanel* panel = nullptr;
+};
+
+TEST_F(PanoramaPanelTest, ADownloadIsShownAndCachedThenTheCacheIsUsed) {
+    ShowUrl(Url("/panos/hall.jpg?v=1"));
+    EXPECT_EQ(InfoText(), Localization::GetText("morvel_load_panorama_image"));
+    EXPECT_TRUE(panel->backgroundImage->enabled());
+    ASSERT_TRUE(StepUntilLoaded());
+    EXPECT_EQ(LastPath(), "/panos/hall.jpg");
+    EXPECT_TRUE(panoramaSwitch->InPanoramaMode());
+    ASSERT_TRUE(SkyTexture());
+    EXPECT_EQ(SkyTexture()->width(), 8);
+    EXPECT_EQ(InfoText(), "");
+    EXPECT_EQ(Files::ReadAll(CacheFile("hall.jpg")), png);  // exactly the downloaded bytes
+    runtime.StepSeconds(0.3);
+    EXPECT_FALSE(panel->backgroundImage->enabled());
+
+    // Hiding gives the camera back and destroys the texture made for the showing.
+    std::shared_ptr<Texture2D> made = panel->RuntimeTexture();
+    ASSERT_TRUE(made);
+    panel->Hide();
+    EXPECT_FALSE(panoramaSwitch->InPanoramaMode());
+    EXPECT_TRUE(made->IsDestroyed());
+
+    // Another URL ending in the same segment (and another query) shows the cached image.
+    ShowUrl(Url("/other/hall.jpg?v=2"));
+    EXPECT_FALSE(panel->IsLoading());
+    EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(panoramaSwitch->InPanoramaMode());
+    EXPECT_EQ(InfoText(), "");
+    auto shown = std::dynamic_pointer_cast<Texture2D>(SkyTexture());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 8);
+}
+
+TEST_F(PanoramaPanelTest, AnOverrideNeverTouchesTheCacheOrTheNetwork) {
+    point->imageOverride = std::make_shared<Texture2D>(16, 8);
+    ShowUrl(Url("/panos/hall.jpg"));
+    EXPECT_FALSE(panel->IsLoading());
+    EXPECT_TRUE(panoramaSwitch->InPanoramaMode());
+    EXPECT_EQ(SkyTexture(), point->imageOverride);
+    EXPECT_EQ(InfoText(), "");
+    EXPECT_FALSE(panel->backgroundImage->enabled());
+    runtime.StepFrames(5);
+    panel->Hide();
+    EXPECT_FALSE(point->imageOverride->IsDestroyed());  // not the panel's to destroy
+    EXPECT_EQ(hits, 0);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("hall.jpg")));
+}
+
+TEST_F(PanoramaPanelTest, BrokenAnswersAndHostileUrlsShowTheErrorAndCacheNothing) {
+    const std::string error = Localization::GetText("morvel_error_load_panorama_image");
+    const std::string cases[] = {
+        Url("/missing.jpg"),
+        Url("/broken.jpg"),
+        Url("/text.jpg"),  // not an image
+        "http://127.0.0.1:1/closed.jpg",
+        Url("/panos/"),  // ends in no file name
+        Url("/panos/..%2F..%2Fescape.jpg"),
+        Url("/panos/%2E%2E"),
+        Url("/panos/a%00.jpg"),
+        "panos/relative.jpg",
+        "",
+    };
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        ShowUrl(url);
+        ASSERT_TRUE(StepUntilLoaded());
+        EXPECT_EQ(InfoText(), error);
+        EXPECT_EQ(panel->infoText->color.a, 1.0f);  // fully readable at once
+        EXPECT_TRUE(panel->backgroundImage->enabled());
+        EXPECT_FALSE(panoramaSwitch->InPanoramaMode());
+        panel->Hide();
+    }
+    // Nothing was written where the hostile name points, nor anything cached.
+    EXPECT_FALSE(std::filesystem::exists(folder / ".." / ".." / "escape.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "..%2F..%2Fescape.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("text.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("missing.jpg")));
+}
+
+TEST_F(PanoramaPanelTest, ACachedFileThatDoesNotDecodeIsReplacedByADownload) {
+    ASSERT_TRUE(Files::WriteAll(CacheFile("hall.jpg"), "not an image"));
+    ShowUrl(Url("/panos/hall.jpg"));
+    ASSERT_TRUE(StepUntilLoaded());
+    EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(panoramaSwitch->InPanoramaMode());
+    EXPECT_EQ(Files::ReadAll(CacheFile("hall.jpg")), png);
+}
+
+TEST_F(PanoramaPanelTest, HidingDuringADownloadAbandonsIt) {
+    ShowUrl(Url("/slow.jpg"));
+    runtime.StepFrames(2);
+    panel->Hide();
+    EXPECT_FALSE(panel->IsLoading());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        runtime.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(panoramaSwitch->InPanoramaMode());
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("slow.jpg")));
+}
+
+TEST_F(PanoramaPanelTest, TheTitleFadesInAndOutAndRestartsOnEveryShow) {
+    ShowUrl(Url("/panos/hall.jpg"));
+    Text* title = panel->titleText.get();
+    EXPECT_EQ(title->text, Localization::GetText("morvel_duduv_library"));
+    runtime.StepSeconds(0.4);
+    EXPECT_EQ(title->color.a, 0.0f);
+    runtime.StepSeconds(1.7);  // 2.1 s: faded in, holding
+    EXPECT_NEAR(title->color.a, 1.0f, 1e-4f);
+    runtime.StepSeconds(1.5);  // 3.6 s: still holding
+    EXPECT_NEAR(title->color.a, 1.0f, 1e-4f);
+    panel->Hide();
+    ShowUrl(Url("/panos/hall.jpg"));  // within 5.5 s: starts over
+    runtime.StepSeconds(0.4);
+    EXPECT_EQ(title->color.a, 0.0f);
+    runtime.StepSeconds(5.3);  // 5.7 s: gone again
+    EXPECT_EQ(title->color.a, 0.0f);
+}
+
+TEST_F(PanoramaPanelTest, WithoutASwitchOrAPointThePanelWarnsInsteadOfFailing) {
+    Log::ScopedCapture log;
+    panel->Show();  // no point set
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "without a point of interest"));
+    panel->Hide();
+    Destroy(panoramaSwitch->sceneObject());
+    runtime.Step();
+    auto* lone =
+        MakePanel<UI::PanoramaPanel>("LonePanel", [](UI::PanoramaPanel&, RectTransform*) {});
+    runtime.Step();
+    lone->CurrentInteractionPoint(point);
+    point->imageUrl = Url("/panos/hall.jpg");
+    lone->Show();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lone->IsLoading() && std::chrono::steady_clock::now() < limit) runtime.Step();
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "no panorama camera switch"));
+}
+
+}  // namespace
