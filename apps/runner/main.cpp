@@ -38,11 +38,6 @@ int main(int argc, char** argv) {
     Runner::RegisterRunnerTypes(runtime.types());
 
     if (!runtime.scenes().LoadScene(scene)) return 1;
-    if (frames >= 0) {
-        for (int i = 0; i < frames && !runtime.quitRequested(); ++i) runtime.Step();
-        runtime.NotifyQuit();
-    } else {
-        runtime.Run(seconds);
-    }
+    runtime.Run(Engine::RunLimits{seconds, frames});
     return 0;
 }

@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     runtime.AddHook(Engine::FramePhase::EndOfFrame, [&runtime] {
-        if (g_stopRequested || Engine::Application::IsQuitting()) runtime.Quit();
+        if (g_stopRequested) runtime.Quit();
     });
 
     if (windowMode) {

@@ -69,7 +69,6 @@ struct DesktopWindow::State {
     GMainLoop* loop = nullptr;
     bool started = false;
     bool finished = false;
-    double limit = -1.0;
     std::uint64_t frames = 0;
     std::exception_ptr error;
 
@@ -101,6 +100,8 @@ struct DesktopWindow::State {
         return G_SOURCE_REMOVE;
     }
 
+    // The window only paces the runtime's run: the frame, and the run's start and end, are
+    // the runtime's (Runtime::RunFrame).
     void Tick() {
         if (QuitWanted()) {
             Finish();
@@ -111,8 +112,9 @@ struct DesktopWindow::State {
             Arm(early);
             return;
         }
+        bool goesOn = false;
         try {
-            runtime.Step();
+            goesOn = runtime.RunFrame();
         } catch (...) {
             // Nothing may unwind through the GLib dispatcher; Run() throws it again.
             error = std::current_exception();
@@ -120,8 +122,7 @@ struct DesktopWindow::State {
             return;
         }
         ++frames;
-        bool timeUp = limit >= 0.0 && runtime.time().realtimeSinceStartup >= limit - 1e-9;
-        if (QuitWanted() || timeUp) {
+        if (!goesOn) {
             Finish();
             return;
         }
@@ -133,13 +134,7 @@ struct DesktopWindow::State {
         finished = true;
         if (timer) g_source_remove(timer);
         timer = 0;
-        runtime.Quit();
-        Application::SetQuitting(true);
-        if (!Application::IsPaused()) {
-            Application::SetPaused(true);
-            runtime.NotifyPause(true);
-        }
-        runtime.NotifyQuit();
+        runtime.EndRun();
         if (loop) g_main_loop_quit(loop);
     }
 
@@ -469,7 +464,7 @@ void DesktopWindow::Start(double seconds) {
     State& s = *state_;
     if (s.started || s.finished) return;
     s.started = true;
-    s.limit = seconds;
+    s.runtime.StartRun(RunLimits{seconds, -1});
     Show();
     s.Arm(0.0);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/engine/SceneObject.h"
@@ -340,18 +341,38 @@ void Runtime::Compact() {
 // ---- frame ---------------------------------------------------------------------------
 
 Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> hook) {
-    hooks_.push_back({++nextHook_, phase, std::move(hook)});
+    hooks_.push_back(std::make_unique<Hook>(Hook{++nextHook_, phase, std::move(hook)}));
     return nextHook_;
 }
 
 void Runtime::RemoveHook(HookId id) {
-    std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+    for (auto& h : hooks_) {
+        if (h->id == id) h->removed = true;
+    }
+    hooksRemoved_ = true;
+    CompactHooks();
+}
+
+void Runtime::CompactHooks() {
+    if (runningPhases_ > 0 || !hooksRemoved_) return;
+    std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+    hooksRemoved_ = false;
 }
 
 void Runtime::RunPhase(FramePhase phase) {
-    auto hooks = hooks_;
-    for (auto& h : hooks) {
-        if (h.phase == phase) Guarded(h.fn, nullptr);
+    // Hooks added while the phase runs join from the next time it runs.
+    struct Running {
+        Runtime& r;
+        explicit Running(Runtime& rt) : r(rt) { ++r.runningPhases_; }
+        ~Running() {
+            --r.runningPhases_;
+            r.CompactHooks();
+        }
+    } running(*this);
+    const std::size_t count = hooks_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Hook& h = *hooks_[i];
+        if (h.phase == phase && !h.removed) Guarded(h.fn, nullptr);
     }
 }
 
@@ -408,13 +429,13 @@ void Runtime::Step() {
     // 5. First-frame steps
     RunFirstFrameSteps();
 
-    // 6. Per-frame steps (components added during the frame wait for the next one)
-    {
-        std::vector<Component*> frameList = components_;
-        for (Component* c : frameList) {
-            if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
-            Guarded([&] { c->OnFrame(); }, c);
-        }
+    // 6. Per-frame steps (components added during the frame wait for the next one). The
+    // list is taken into reused storage, since steps may create or destroy components.
+    frameList_.assign(components_.begin(), components_.end());
+    for (std::size_t i = 0; i < frameList_.size(); ++i) {
+        Component* c = frameList_[i];
+        if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
+        Guarded([&] { c->OnFrame(); }, c);
     }
 
     // 7. Routines
@@ -430,13 +451,13 @@ void Runtime::Step() {
     RunPhase(FramePhase::Animator);
 
     // 11. After-frame steps
-    {
-        std::vector<Component*> frameList = components_;
-        for (Component* c : frameList) {
-            if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
-            Guarded([&] { c->OnAfterFrame(); }, c);
-        }
+    frameList_.assign(components_.begin(), components_.end());
+    for (std::size_t i = 0; i < frameList_.size(); ++i) {
+        Component* c = frameList_[i];
+        if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
+        Guarded([&] { c->OnAfterFrame(); }, c);
     }
+    frameList_.clear();
 
     // 12. Render
     RunPhase(FramePhase::Render);
@@ -483,13 +504,66 @@ double Runtime::SecondsUntilNextFrame() const {
 }
 
 void Runtime::Run(double seconds) {
-    while (!quitRequested_) {
-        Step();
-        if (seconds >= 0.0 && time_.realtimeSinceStartup >= seconds - 1e-9) break;
+    Run(RunLimits{seconds, -1});
+}
+
+void Runtime::Run(RunLimits limits) {
+    StartRun(limits);
+    while (RunFrame()) {
         double wait = SecondsUntilNextFrame();
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+}
+
+void Runtime::StartRun(RunLimits limits) {
+    if (runStarted_) return;
+    runStarted_ = true;
+    runLimits_ = limits;
+    Runtime* saved = g_current;
+    MakeCurrent(this);
+    RunPhase(FramePhase::RunStart);
+    MakeCurrent(saved);
+}
+
+bool Runtime::RunFrame() {
+    if (runEnded_) return false;
+    StartRun(runLimits_);
+    if (quitRequested_ || Application::IsQuitting()) {
+        EndRun();
+        return false;
+    }
+    try {
+        Step();
+    } catch (...) {
+        EndRun();
+        throw;
+    }
+    ++runFrames_;
+    const bool timeUp =
+        runLimits_.seconds >= 0.0 && time_.realtimeSinceStartup >= runLimits_.seconds - 1e-9;
+    const bool framesUp = runLimits_.frames >= 0 && runFrames_ >= runLimits_.frames;
+    if (quitRequested_ || Application::IsQuitting() || timeUp || framesUp) {
+        EndRun();
+        return false;
+    }
+    return true;
+}
+
+void Runtime::EndRun() {
+    if (runEnded_) return;
+    runEnded_ = true;
+    runStarted_ = true;
+    quitRequested_ = true;
+    Runtime* saved = g_current;
+    MakeCurrent(this);
+    Application::SetQuitting(true);
+    if (!Application::IsPaused()) {
+        Application::SetPaused(true);
+        NotifyPause(true);
+    }
     NotifyQuit();
+    RunPhase(FramePhase::RunEnd);
+    MakeCurrent(saved);
 }
 
 void Runtime::NotifyQuit() {

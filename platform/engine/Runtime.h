@@ -2,31 +2,46 @@
 // The engine runtime: scenes, components, routines, time and the frame loop.
 //
 // Frame order (one Step()). Everything in the system relies on this order:
-//   1. Time        the clock is read; delta time, time scale and frame count advance;
-//                  destroys asked for between frames are done
-//   2. Scenes      pending scene loads and unloads complete (new scenes are built,
-//                  their creation and enable steps run; unloaded ones are destroyed)
-//   3. FixedStep   hooks run once per elapsed Time::FixedDeltaTime() of scaled time (at
-//                  most 8 per frame): the physics step, in which fixed-step listeners run,
-//                  rigid bodies move and trigger reports go out
-//                  (platform/physics/PhysicsWorld.h)
-//   4. EarlyFrame  hooks (the simulated AR framework, back ends' queued callbacks)
-//   5. First-frame steps of components that have not had theirs, in execution order
-//   6. OnFrame     every enabled component of an active object, in execution order
-//   7. Routines    routines whose wait is over resume (frame, seconds, conditions,
-//                  asynchronous operations)
-//   8. Timeline    hooks (timeline directors advance by the frame's scaled delta time
-//                  and evaluate their graphs; a director told to play earlier in the
-//                  frame evaluates its time 0 here)
-//   9. Animation   hooks (the tweening package)
-//  10. Animator    hooks (animators: the animation step, then the inverse-kinematics
-//                  pass of each layer that has it on, so they see this frame's tweens)
-//  11. OnAfterFrame
-//  12. Render      hooks (renderer, window)
-//  13. End of frame: routines waiting for the end of the frame resume
-//  14. Deferred destroys run; the input's per-frame flags are cleared
+//   1. Time          the clock is read; delta time, time scale and frame count advance;
+//                    destroys asked for between frames are done
+//   2. Scenes        pending scene loads and unloads complete (new scenes are built,
+//                    their creation and enable steps run; unloaded ones are destroyed)
+//   3. FixedStep     hooks run once per elapsed Time::FixedDeltaTime() of scaled time (at
+//                    most 8 per frame): the physics step, in which fixed-step listeners run,
+//                    rigid bodies move and trigger reports go out
+//                    (platform/physics/PhysicsWorld.h)
+//   4. EarlyFrame    hooks (the simulated AR framework, back ends' queued callbacks)
+//   5. FirstFrame    first-frame steps of components that have not had theirs, in
+//                    execution order
+//   6. OnFrame       every enabled component of an active object, in execution order
+//   7. Routines      routines whose wait is over resume (frame, seconds, conditions,
+//                    asynchronous operations); a wait never ends in the frame it began
+//   8. Timeline      hooks (timeline directors advance by the frame's scaled delta time
+//                    and evaluate their graphs; a director told to play earlier in the
+//                    frame evaluates its time 0 here)
+//   9. Animation     hooks (the tweening package)
+//  10. Animator      hooks (animators: the animation step, then the inverse-kinematics
+//                    pass of each layer that has it on, so they see this frame's tweens)
+//  11. OnAfterFrame  every enabled component of an active object, in execution order
+//  12. Render        hooks (renderer, window)
+//  13. EndOfFrame    routines waiting for the end of the frame resume, then the hooks
+//  14. Destroys      deferred destroys run; the input's per-frame flags are cleared
 // A component created during a frame gets its first-frame step in the next frame
-// (step 5), before its first OnFrame.
+// (step 5), before its first OnFrame. The steady state allocates nothing: the phases walk
+// the runtime's own lists.
+//
+// A run (Run(), or a host that paces RunFrame()). This loop is the only one: the headless
+// runners and the desktop window only decide when the next frame runs.
+//   Start of the run (StartRun, once; the run's time and frame limits are set first):
+//     S1. RunStart   hooks; the first frame follows
+//   Each frame: the frame above; the run ends after the frame in which quit was asked
+//   (Runtime::Quit, Application::Quit) or its time or frame limit was reached.
+//   End of the run (EndRun, once; also when the host ends it: window closed, an error):
+//     E1. Quitting   Application::IsQuitting() turns true; no frame follows
+//     E2. Pause      the pause step (OnApplicationPause(true)) reaches every component,
+//                    unless the app is already paused; Application::IsPaused() turns true
+//     E3. Quit       the quit step (OnApplicationQuit) reaches every component
+//     E4. RunEnd     hooks
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -54,7 +69,15 @@ enum class FramePhase {
     Animator,
     Render,
     EndOfFrame,
+    RunStart,  // once, when the run starts (see the top of this file)
+    RunEnd,    // once, last of the run's end
     Count
+};
+
+// Limits of a run; negative: none.
+struct RunLimits {
+    double seconds = -1.0;     // ends after the frame in which real time since start-up reaches it
+    std::int64_t frames = -1;  // ends after this many frames of the run
 };
 
 struct RoutineTask {
@@ -101,9 +124,21 @@ public:
     // With a real clock: seconds to sleep before the next frame to keep the target
     // frame rate (0 when unpaced or late).
     double SecondsUntilNextFrame() const;
-    // Runs frames until Quit() (or until `seconds` of app time, when >= 0), pacing
-    // with sleeps when the clock is real. Runs the quit steps at the end.
+    // The run (see the top of this file). Run() is the whole run, pacing with sleeps when
+    // the clock is real; a host with its own main loop calls StartRun(), then RunFrame()
+    // when SecondsUntilNextFrame() says, until it returns false.
     void Run(double seconds = -1.0);
+    void Run(RunLimits limits);
+    void StartRun(RunLimits limits = {});
+    // Runs one frame of the run (starting it first if needed) and returns whether the run
+    // goes on; when it does not, EndRun() has run. An exception from the frame ends the
+    // run (EndRun) and goes on to the caller. No frame once the run has ended.
+    bool RunFrame();
+    // Ends the run (see E1-E4 above); does nothing the second time.
+    void EndRun();
+    bool runStarted() const { return runStarted_; }
+    bool runEnded() const { return runEnded_; }
+    std::int64_t runFrames() const { return runFrames_; }
 
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -184,8 +219,15 @@ private:
         HookId id;
         FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
-    std::vector<Hook> hooks_;
+    // By pointer, so a running hook stays where it is while hooks are added; a removed one
+    // is marked and dropped once no phase is running.
+    std::vector<std::unique_ptr<Hook>> hooks_;
+    int runningPhases_ = 0;
+    bool hooksRemoved_ = false;
+    std::vector<Component*> frameList_;  // reused each phase
+    void CompactHooks();
     HookId nextHook_ = 0;
     std::uint64_t nextSequence_ = 0;
     double lastFrameRealTime_ = 0.0;
@@ -194,6 +236,10 @@ private:
     bool inEndOfFrame_ = false;
     bool quitRequested_ = false;
     bool quitNotified_ = false;
+    bool runStarted_ = false;
+    bool runEnded_ = false;
+    RunLimits runLimits_;
+    std::int64_t runFrames_ = 0;
     int building_ = 0;
     Runtime* previous_ = nullptr;
     ServiceSet services_;

@@ -11,6 +11,7 @@
 #include "platform/ar/CameraComponents.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/SourceDir.h"
 
 using namespace Engine;
 using namespace AugmentedReality;
@@ -25,9 +26,7 @@ protected:
     ArTestSceneTest() {
         Engine::RegisterUiTypes(runtime.types());
         Engine::RegisterUiEventTypes(runtime.types());
-        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
-        const std::filesystem::path scenes =
-            std::filesystem::path(source ? source : ".") / "scenes";
+        const std::filesystem::path scenes = TestSupport::SourceDir() / "scenes";
         runtime.LoadProjectSettings(scenes / "project.json");
         std::ifstream in(scenes / "AR_Test.json");
         nlohmann::json scene = nlohmann::json::parse(in);
