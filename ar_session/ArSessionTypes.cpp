@@ -15,10 +15,13 @@
 #include "ar_session/SecretReset.h"
 #include "ar_session/ShadowProjectorController.h"
 #include "platform/ar/ArSystem.h"
+#include "platform/physics/Collider.h"
 
 void RegisterArSessionTypes(Engine::TypeRegistry& registry) {
-    // The session layer's components derive from the AR framework's (the pose provider).
+    // The gyroscope provider derives from the framework's pose provider, and the test tools
+    // use the bodies and colliders.
     Engine::AR::RegisterArTypes(registry);
+    Engine::RegisterPhysicsTypes(registry);
     using namespace AugmentedReality;
     if (!registry.Find(typeid(ARDeviceSessionController)))
         registry.Register<ARDeviceSessionController>("ARDeviceSessionController");

@@ -27,6 +27,7 @@ struct ScreenState {
     bool hasSafeArea = false;
     Rect safeArea;
     bool fullScreen = true;
+    FullScreenMode fullScreenMode = FullScreenMode::FullScreenWindow;
     Event<ScreenOrientation> orientationChanged;
     Event<bool> fullScreenChanged;
 };

@@ -176,6 +176,28 @@ void Screen::SetFullScreen(bool fullScreen) {
     }
 }
 
+FullScreenMode Screen::GetFullScreenMode() {
+    return S().fullScreenMode;
+}
+
+void Screen::SetFullScreenMode(FullScreenMode mode) {
+    S().fullScreenMode = mode;
+}
+
+std::string_view FullScreenModeName(FullScreenMode mode) {
+    switch (mode) {
+        case FullScreenMode::ExclusiveFullScreen:
+            return "ExclusiveFullScreen";
+        case FullScreenMode::FullScreenWindow:
+            return "FullScreenWindow";
+        case FullScreenMode::MaximizedWindow:
+            return "MaximizedWindow";
+        case FullScreenMode::Windowed:
+            return "Windowed";
+    }
+    return "Unknown";
+}
+
 Event<ScreenOrientation>& Screen::OrientationChanged() {
     return S().orientationChanged;
 }

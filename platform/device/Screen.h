@@ -26,6 +26,17 @@ enum class ScreenOrientation {
     AutoRotation = 5,
 };
 
+// How a full-screen app covers the display.
+enum class FullScreenMode {
+    ExclusiveFullScreen = 0,
+    FullScreenWindow = 1,
+    MaximizedWindow = 2,
+    Windowed = 3,
+};
+
+// "ExclusiveFullScreen", "FullScreenWindow", "MaximizedWindow", "Windowed".
+std::string_view FullScreenModeName(FullScreenMode mode);
+
 // "Portrait", "PortraitUpsideDown", "LandscapeLeft", "LandscapeRight", "AutoRotation".
 std::string_view ScreenOrientationName(ScreenOrientation orientation);
 bool IsLandscape(ScreenOrientation orientation);
@@ -68,6 +79,10 @@ public:
 
     static bool FullScreen();  // true unless set
     static void SetFullScreen(bool fullScreen);
+
+    // The full-screen mode (FullScreenWindow unless set); kept apart from FullScreen().
+    static FullScreenMode GetFullScreenMode();
+    static void SetFullScreenMode(FullScreenMode mode);
 
     // Raised with the new shown orientation. A listener's exception is logged.
     static Event<ScreenOrientation>& OrientationChanged();

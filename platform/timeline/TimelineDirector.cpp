@@ -61,6 +61,11 @@ void TimelineDirector::Play() {
         return;
     }
     if (IsDestroyPending()) return;
+    if (!IsActiveAndEnabled()) {
+        // Nothing would advance it: it would stay playing for ever.
+        Log::Warning("TimelineDirector: '" + objectName() + "' is inactive; not played", this);
+        return;
+    }
     time_ = 0.0;
     delayLeft_ = std::max(0.0f, startDelay);
     state_ = delayLeft_ > 0.0 ? PlayState::Delayed : PlayState::Playing;

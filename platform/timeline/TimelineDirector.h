@@ -57,7 +57,8 @@ public:
     static void DeclareFields(FieldSet<TimelineDirector>& f);
 
     // Paused or stopped: starts (a paused graph resumes where it stands); playing or
-    // delayed: nothing. Without a timeline it logs a warning and stays paused.
+    // delayed: nothing. Without a timeline, or on an inactive or disabled director, it
+    // logs a warning and stays paused.
     void Play();
     // Tears the graph down (every destroyed callback runs) and rewinds; paused at once.
     void Stop();

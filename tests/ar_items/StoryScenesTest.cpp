@@ -147,4 +147,22 @@ TEST_F(StoryScenesTest, ThePeatCutterQuizRunsToTheFarewell) {
     EXPECT_FALSE(item->playCoroutine.IsRunning());
 }
 
+TEST_F(StoryScenesTest, TheLoomStoryTellsEachObjectAndConcludes) {
+    auto* item = Place<ARItemStoryWebstuhl>("StoryWebstuhl");
+    item->ShowFullObject();
+    PlaysThrough("Start");
+    for (const char* object : {"Webstuhl", "Keys", "Rapport", "Uhr"}) {
+        SCOPED_TRACE(object);
+        runtime.Step();
+        ASSERT_TRUE(item->WaitForInput());
+        item->StoryPoiClicked(Get<AugmentedReality::Poi::StoryPoi>(object));
+        ASSERT_TRUE(item->IsSomethingPlaying());
+        ASSERT_TRUE(runtime.StepUntil([&] { return !item->IsSomethingPlaying(); }, 2000));
+    }
+    runtime.Step();
+    PlaysThrough("Abschluss");
+    runtime.Step();
+    EXPECT_FALSE(item->playCoroutine.IsRunning());
+}
+
 }  // namespace

@@ -194,8 +194,10 @@ TEST_F(VosperaRestartTest, BackupFromThePageSurvivesARestartAndIsRestoredIntoThe
         std::string restoredEvent = "<database text: " + std::to_string(size) + " bytes>";
         bool ready = run.WaitFor([&] {
             std::string log = run.Log();
+            // The page's load can finish after it has reported ready: wait for both.
             return log.find("CallFromJS[pwaIsReady]") != std::string::npos &&
-                   log.find(restoredEvent) != std::string::npos;
+                   log.find(restoredEvent) != std::string::npos &&
+                   log.find("Loaded: http://127.0.0.1:") != std::string::npos;
         });
         int status = run.Stop();
         std::string log = run.Log();

@@ -212,6 +212,11 @@ TEST_F(TimelineTest, StopPauseResumeAndDisableDriveTheGraph) {
     d->sceneObject()->SetActive(false);
     EXPECT_EQ(d->state(), PlayState::Paused);
     EXPECT_EQ(Take(), (Events{"c.pause", "c.destroy"}));
+    Log::ScopedCapture log;
+    d->Play();  // nothing would advance it
+    EXPECT_EQ(d->state(), PlayState::Paused);
+    EXPECT_EQ(d->graph(), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "'Director' is inactive; not played"));
 }
 
 // Stops and pauses from inside a callback wait for the evaluation, then happen in full.

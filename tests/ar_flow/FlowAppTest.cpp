@@ -1,0 +1,132 @@
+// End to end: the built program, headless, on AR_Test with each AR stack. A page script
+// launches the scene, an input script places the item, shares a photo and closes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "tests/support/TestFolder.h"
+
+namespace {
+
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct AppRun {
+    int exitCode = -1;
+    std::vector<std::string> lines;
+};
+
+AppRun Start(const std::vector<std::string>& args) {
+    std::string command = Quote(VOSPERA_APP_BINARY);
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " 2>&1";
+    AppRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    std::string pending;
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        pending += buffer;
+        if (!pending.empty() && pending.back() == '\n') {
+            pending.pop_back();
+            run.lines.push_back(pending);
+            pending.clear();
+        }
+    }
+    if (!pending.empty()) run.lines.push_back(pending);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The index of the first line at or after `from` that contains `text`, or -1.
+int Find(const AppRun& run, const std::string& text, int from = 0) {
+    for (int i = std::max(0, from); i < static_cast<int>(run.lines.size()); ++i)
+        if (run.lines[i].find(text) != std::string::npos) return i;
+    return -1;
+}
+
+class FlowAppTest : public ::testing::TestWithParam<const char*> {
+protected:
+    FlowAppTest() : folder(TestSupport::FreshTestFolder("vospera-flow-app")) {
+        std::filesystem::create_directories(folder / "data");
+    }
+    ~FlowAppTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return (folder / name).string();
+    }
+    std::filesystem::path folder;
+};
+
+TEST_P(FlowAppTest, LaunchPlaceShareAndClose) {
+    const std::string page = Write("page.script", "0.5 pwaIsReady\n3.0 launchArScene%20AR_Test\n");
+    const std::string input = Write("input.script",
+                                    "# aim at the floor and place with a tap\n"
+                                    "6.0 look 0 35\n"
+                                    "7.0 tap 0.5 0.4\n"
+                                    "8.0 press PhotoButton\n"
+                                    "10.0 press CloseButton\n");
+    const std::string shown = (folder / "showing.png").string();
+    const AppRun run = Start({"--headless", "--ar-stack", GetParam(), "--page-script", page,
+                           "--input-script", input, "--fixed-dt", "0.05", "--seconds", "13",
+                           "--data-dir", (folder / "data").string(), "--capture-at", "7.5", shown});
+    ASSERT_EQ(run.exitCode, 0);
+
+    // The director's states in order.
+    int at = 0;
+    for (const char* state :
+         {"ArDirector: STATE_CHECKING_AVAILABILITY", "-> STATE_SCANNING", "-> STATE_PLACING",
+          "-> STATE_PLACING_POSSIBLE", "-> STATE_SHOWING"}) {
+        at = Find(run, state, at);
+        ASSERT_GE(at, 0) << state;
+    }
+    // The share: a whole PNG, announced to the page; then the close brings the web view back.
+    const int taking = Find(run, "TAKING SCREENSHOT", at);
+    ASSERT_GE(taking, 0);
+    const int shared = Find(run, "bridge-event \"arScreenshotShared\" \"\"", taking);
+    ASSERT_GE(shared, 0);
+    const int close = Find(run, "press CloseButton", shared);
+    ASSERT_GE(close, 0);
+    EXPECT_GE(Find(run, "web-view shown", close), 0);
+
+    // The photo button's blue (23, 92, 168) shows in the frame captured while showing, and
+    // nowhere in the shared screenshot.
+    auto photoBlue = [](const Engine::Texture2D& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const Engine::Color32 c = image.GetPixel(x, y);
+                count +=
+                    std::abs(c.r - 23) < 6 && std::abs(c.g - 92) < 6 && std::abs(c.b - 168) < 6;
+            }
+        return count;
+    };
+    auto showing = Engine::Texture2D::LoadFromFile(shown);
+    ASSERT_TRUE(showing);
+    EXPECT_GT(photoBlue(*showing), 1000);
+    const std::filesystem::path record = folder / "data" / "share" / "0001";
+    auto shot = Engine::Texture2D::LoadFromFile(record / "vospera_screenshot.png");
+    ASSERT_TRUE(shot) << "no decodable screenshot in " << record;
+    EXPECT_EQ(shot->width(), showing->width());
+    EXPECT_EQ(photoBlue(*shot), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stacks, FlowAppTest, ::testing::Values("editor", "device"));
+
+}  // namespace
