@@ -76,6 +76,34 @@ const std::string& EscapedMessage() {
     return message;
 }
 
+// The text as the page really sends it: window.vospera.send escapes with
+// encodeURIComponent, so every byte but A-Z a-z 0-9 - _ . ! ~ * ' ( ) becomes "%XY" (quotes,
+// colons, commas, braces and spaces: a "%" every few bytes).
+const std::string& PageEscapedMessage() {
+    static const std::string message = [] {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        auto unreserved = [](unsigned char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' ||
+                   c == '\'' || c == '(' || c == ')';
+        };
+        std::string out = "backupDatabase%20";
+        out.reserve(DatabaseText().size() * 2);
+        for (const char c : DatabaseText()) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (unreserved(byte)) {
+                out += c;
+            } else {
+                out += '%';
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0x0F];
+            }
+        }
+        return out;
+    }();
+    return message;
+}
+
 void BM_BridgeEscape(benchmark::State& state) {
     const std::string& text = DatabaseText();
     for (auto _ : state) {
@@ -97,6 +125,18 @@ void BM_BridgeUnescape(benchmark::State& state) {
                             static_cast<std::int64_t>(message.size()));
 }
 BENCHMARK(BM_BridgeUnescape)->Unit(benchmark::kMillisecond);
+
+// Bytes per second here are of the escaped message (about 1.4 times the text).
+void BM_BridgeUnescapePage(benchmark::State& state) {
+    const std::string& message = PageEscapedMessage();
+    for (auto _ : state) {
+        std::string text = WebView::Unescape(message);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(message.size()));
+}
+BENCHMARK(BM_BridgeUnescapePage)->Unit(benchmark::kMillisecond);
 
 std::filesystem::path BenchFolder() {
     const auto folder =
