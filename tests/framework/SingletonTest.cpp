@@ -45,6 +45,18 @@ SCENE_SINGLETON(MadeAppSingleton, SingletonApp);
 SCENE_SINGLETON(HandoverSingleton, SingletonSceneHandover);
 #undef SCENE_SINGLETON
 
+// A handover singleton whose hook can be seen, and whose record of removed copies can be
+// cleared (nothing in the app clears it, so the hook's removal is reached only this way).
+class LevelHookSingleton : public SingletonSceneHandover<LevelHookSingleton> {
+public:
+    static void ForgetRemovedCopies() { _otherSingletonWasShutdown = false; }
+    std::vector<int> levels;
+    void OnLevelLoaded(int level) override {
+        levels.push_back(level);
+        SingletonSceneHandover<LevelHookSingleton>::OnLevelLoaded(level);
+    }
+};
+
 class PlainSingleton : public Singleton<PlainSingleton> {
 public:
     PlainSingleton() { ++constructed; }
@@ -199,6 +211,31 @@ TEST_F(SingletonTest, AHandoverSingletonRecordsRemovedCopiesAndItsLevelHookKeeps
     EXPECT_EQ(HandoverSingleton::Instance(), keeper);
     EXPECT_TRUE(keeper->sceneObject()->activeSelf());
     EXPECT_EQ(FindObjectsOfType<HandoverSingleton>().size(), 1u);
+}
+
+// The hook runs on every scene load while the singleton is enabled, with the loaded scene's
+// index; with no removed copy recorded and one instance, it removes its own object.
+TEST_F(SingletonTest, AHandoverSingletonsLevelHookRemovesTheOnlyInstanceWhenNoCopyWasRemoved) {
+    std::ofstream(folder / "Other.json") << R"({"objects": []})";
+    std::ofstream(folder / "Third.json") << R"({"objects": []})";
+    EmptyScene();
+    auto* single = Engine::SceneObject::Create("Single")->AddComponent<LevelHookSingleton>();
+    Engine::Ref<Engine::SceneObject> object(single->sceneObject());
+    runtime.Step();
+
+    // Disabled, it hears no load.
+    single->SetEnabled(false);
+    ASSERT_NE(runtime.scenes().LoadSceneAdditive("Third"), nullptr);
+    EXPECT_TRUE(single->levels.empty());
+    single->SetEnabled(true);
+
+    LevelHookSingleton::ForgetRemovedCopies();
+    ASSERT_NE(runtime.scenes().LoadSceneAdditive("Other"), nullptr);
+    EXPECT_EQ(single->levels, std::vector<int>{2});
+    EXPECT_FALSE(object->activeSelf());
+    runtime.Step();
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_TRUE(FindObjectsOfType<LevelHookSingleton>(true).empty());
 }
 
 TEST(PlainSingletonTest, MadeOnFirstUseOnce) {
