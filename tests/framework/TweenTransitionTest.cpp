@@ -10,6 +10,7 @@
 
 #include "FrameworkTestUtil.h"
 #include "framework/DynamicTweenTransition.h"
+#include "framework/EmptyTransition.h"
 #include "framework/StaticTweenTransition.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
@@ -187,6 +188,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TweenTransitionKindTest,
 // -- StaticTweenTransition ----------------------------------------------------------------
 
 using StaticTweenTransitionTest = TweenTransitionFixture;
+
+// Every start plays the tween from its very start, its start delay included.
+TEST_F(StaticTweenTransitionTest, EveryStartWaitsTheTweensDelayAgain) {
+    Tween::Handle delayed = MakeTween();
+    delayed.SetDelay(0.25f);  // two frames
+    auto transition = std::make_shared<StaticTweenTransition>(delayed);
+    m.Edge(M::A, M::B, transition);
+    m.Edge(M::B, M::A, std::make_shared<EmptyTransition>());
+    Init();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(m.machine.RequestStateChange(M::B));
+        runtime.StepFrames(2);
+        EXPECT_EQ(value, 0.0f) << "still in the delay";
+        EXPECT_EQ(FramesUntilIdle(), 8);
+        EXPECT_EQ(value, 1.0f);
+        ASSERT_TRUE(m.machine.RequestStateChange(M::A));  // back at once
+        runtime.StepFrames(1);
+        ASSERT_FALSE(m.machine.IsInTransition());
+        m.Take();
+    }
+}
 
 TEST_F(StaticTweenTransitionTest, NeedsALiveTween) {
     EXPECT_THROW(StaticTweenTransition(Tween::Handle{}), std::invalid_argument);
