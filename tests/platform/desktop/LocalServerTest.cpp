@@ -132,7 +132,9 @@ TEST(LocalServerTest, AnswersOnlyRequestsAddressedToItself) {
         auto reply = Request(server.Port(), "/index.html", "GET", host);
         ASSERT_TRUE(reply) << host;
         EXPECT_EQ(reply->status, status) << host;
-        if (status != 200) EXPECT_EQ(reply->body.find("<html"), std::string::npos) << host;
+        if (status != 200) {
+            EXPECT_EQ(reply->body.find("<html"), std::string::npos) << host;
+        }
     }
 }
 
