@@ -4,30 +4,11 @@
 //   BM_SceneUnload/N           unloading a scene of N objects (each with two components)
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
-
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-// Counts every allocation of the program (the frames are single-threaded).
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -56,11 +37,11 @@ void BM_FrameLoop(benchmark::State& state) {
     }
     runtime.Step();  // first-frame steps
     runtime.Step();  // reused storage reaches its size
-    const std::size_t before = g_allocations.load();
+    const std::size_t before = TestSupport::AllocationCount();
     for (auto _ : state) {
         runtime.Step();
     }
-    const std::size_t allocations = g_allocations.load() - before;
+    const std::size_t allocations = TestSupport::AllocationCount() - before;
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                         static_cast<double>(state.iterations()));
