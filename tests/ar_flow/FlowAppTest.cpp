@@ -83,9 +83,10 @@ TEST_P(FlowAppTest, LaunchPlaceShareAndClose) {
                                     "8.0 press PhotoButton\n"
                                     "10.0 press CloseButton\n");
     const std::string shown = (folder / "showing.png").string();
-    const AppRun run = Start({"--headless", "--ar-stack", GetParam(), "--page-script", page,
-                           "--input-script", input, "--fixed-dt", "0.05", "--seconds", "13",
-                           "--data-dir", (folder / "data").string(), "--capture-at", "7.5", shown});
+    const AppRun run =
+        Start({"--headless", "--ar-stack", GetParam(), "--page-script", page, "--input-script",
+               input, "--fixed-dt", "0.05", "--seconds", "13", "--data-dir",
+               (folder / "data").string(), "--capture-at", "7.5", shown});
     ASSERT_EQ(run.exitCode, 0);
 
     // The director's states in order.
