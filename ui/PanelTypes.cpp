@@ -11,8 +11,10 @@
 #include "ui/ShowingPanelBuilder.h"
 #include "ui/ShowingPanelDebug.h"
 #include "ui/ShowingPanelInteractionPoint.h"
+#include "ui/ShowingPanelJustice.h"
 #include "ui/ShowingPanelRiroza.h"
 #include "ui/ShowingPanelRurodur.h"
+#include "ui/ShowingPanelStory.h"
 
 void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     using namespace UI;
@@ -26,6 +28,8 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<ShowingPanelBuilder, ShowingPanel>("ShowingPanelBuilder");
     registry.Register<ShowingPanelRiroza, ShowingPanel>("ShowingPanelRiroza");
     registry.Register<ShowingPanelInteractionPoint, ShowingPanel>("ShowingPanelInteractionPoint");
+    registry.Register<ShowingPanelStory, ShowingPanel>("ShowingPanelStory");
+    registry.Register<ShowingPanelJustice, ShowingPanelStory>("ShowingPanelJustice");
     registry.Register<PanoramaPanel, GenericPanel>("PanoramaPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");

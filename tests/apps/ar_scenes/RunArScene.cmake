@@ -1,0 +1,45 @@
+# Runs one AR scene end to end in the headless app and checks what it printed:
+#   cmake -DAPP=... -DSCENE=AR_X -DDIR=<this folder> -DWORK=<scratch folder> -P RunArScene.cmake
+# The page launches the scene, the scene's input script plays the user (place, the
+# experience's own controls, a screenshot share, close). The run must reach the showing
+# state, share the screenshot, return to the web view, capture a frame, and log no error.
+# EXPECT (optional, ";"-separated) names further lines the run must print.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/page.pagescript "0.5 pwaIsReady\n6.0 launchArScene%20${SCENE}\n")
+execute_process(
+  COMMAND ${APP} --headless --page-script ${WORK}/page.pagescript
+          --input-script ${DIR}/${SCENE}.inputscript --fixed-dt 0.05 --seconds 23
+          --data-dir ${WORK}/data --capture-at 13.5 ${WORK}/${SCENE}.png
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 240)
+set(log "${out}${err}")
+file(WRITE ${WORK}/run.log "${log}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${SCENE}: the app ended with ${result}; log in ${WORK}/run.log")
+endif()
+set(required
+    "ArDirector: STATE_PLACING_POSSIBLE -> STATE_SHOWING"
+    "TAKING SCREENSHOT"
+    "bridge-event \"arScreenshotShared\" \"\""
+    ${EXPECT})
+foreach(line IN LISTS required)
+  string(FIND "${log}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${SCENE}: missing \"${line}\"; log in ${WORK}/run.log")
+  endif()
+endforeach()
+# Closing returns to the web view: it shows again after the close press.
+string(FIND "${log}" "press CloseButton" closed)
+string(FIND "${log}" "web-view shown" shown REVERSE)
+if(closed EQUAL -1 OR shown LESS closed)
+  message(FATAL_ERROR "${SCENE}: the web view did not return after closing; log in ${WORK}/run.log")
+endif()
+if(log MATCHES "\\[(error|exception)\\]")
+  message(FATAL_ERROR "${SCENE}: the run logged an error; log in ${WORK}/run.log")
+endif()
+if(NOT EXISTS ${WORK}/${SCENE}.png)
+  message(FATAL_ERROR "${SCENE}: no frame was captured")
+endif()
