@@ -73,9 +73,8 @@ TEST_F(ARItemDefaultTest, EverySlotWearsThePreviewOfItsKindAndGetsItsOwnBack) {
 
 TEST_F(ARItemDefaultTest, WithoutPreviewMaterialsTheRenderersKeepTheirOwnLook) {
     Log::ScopedCapture log;
-    ARItemDefault* item = BuildItem<ARItemDefault>(true, true, [](ARItemDefault* i) {
-        i->itemTransparentMaterial = nullptr;
-    });
+    ARItemDefault* item = BuildItem<ARItemDefault>(
+        true, true, [](ARItemDefault* i) { i->itemTransparentMaterial = nullptr; });
     Start();
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "preview material is missing"));
     EXPECT_EQ(MaterialOf(body), "Body-Own");

@@ -407,8 +407,11 @@ TEST_F(SequenceTest, DecimalFrameTimesReachDecimalInsertTimesExactly) {
         float at;
         int frames;  // the frame in which the callback must run
     };
-    const Case cases[] = {{0.05f, 0.3f, 6}, {0.02f, 0.3f, 15}, {0.1f, 0.3f, 3},
-                          {1.0f / 60.0f, 0.5f, 30}, {0.05f, 0.6f, 12}};
+    const Case cases[] = {{0.05f, 0.3f, 6},
+                          {0.02f, 0.3f, 15},
+                          {0.1f, 0.3f, 3},
+                          {1.0f / 60.0f, 0.5f, 30},
+                          {0.05f, 0.6f, 12}};
     for (const Case& c : cases) {
         int ranAt = 0;
         int frame = 0;
