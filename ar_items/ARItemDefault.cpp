@@ -6,13 +6,25 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/tween/TransformTweens.h"
-#include "platform/ui/UiTweens.h"
 
 namespace AugmentedReality::Items {
 
 ARItemDefault::~ARItemDefault() {
     EndFullShow();
 }
+
+namespace {
+
+// The canvas group's alpha. The engine stops every tween of a component that is
+// destroyed, so the raw pointer never outlives the group; unlike a weak reference it
+// keeps the getter and setter in std::function's small buffer (no allocation per show).
+Tween::Handle FadeGroup(Engine::CanvasGroup& group, float alpha, float duration) {
+    Engine::CanvasGroup* g = &group;
+    return Tween::Manager::Current().To<float>(
+        [g] { return g->alpha; }, [g](const float& v) { g->alpha = v; }, alpha, duration, g);
+}
+
+}  // namespace
 
 void ARItemDefault::DeclareFields(Engine::FieldSet<ARItemDefault>& f) {
     f("itemAnchor", &ARItemDefault::itemAnchor)("indicatorAnchor", &ARItemDefault::indicatorAnchor);
@@ -69,7 +81,7 @@ void ARItemDefault::OnFirstFrame() {
     sequence.Pause();
     constexpr float d = showHideAnimationDuration;
     if (Engine::CanvasGroup* group = _indicatorCanvasGroup.get())
-        sequence.Insert(0.0f, Tween::Fade(*group, 1.0f, d).SetEase(Tween::Ease::InCubic));
+        sequence.Insert(0.0f, FadeGroup(*group, 1.0f, d).SetEase(Tween::Ease::InCubic));
     if (Engine::Transform* anchor = indicatorAnchor.get())
         sequence.Insert(0.0f, Tween::Scale(*anchor, 1.0f, d).SetEase(Tween::Ease::InCubic));
     if (Engine::Transform* anchor = itemAnchor.get()) {
@@ -114,7 +126,7 @@ void ARItemDefault::ShowFullObject() {
     if (item != nullptr)
         sequence.Insert(0.0f, Tween::LocalMoveY(*item, 0.0f, half).SetEase(Tween::Ease::InCubic));
     if (group != nullptr)
-        sequence.Insert(half, Tween::Fade(*group, 0.0f, half).SetEase(Tween::Ease::InCubic));
+        sequence.Insert(half, FadeGroup(*group, 0.0f, half).SetEase(Tween::Ease::InCubic));
     if (indicator != nullptr)
         sequence.Insert(half, Tween::Scale(*indicator, 0.0f, half).SetEase(Tween::Ease::InCubic));
     sequence.InsertCallback(half, [this] { ShowOwnLook(); });
@@ -123,9 +135,15 @@ void ARItemDefault::ShowFullObject() {
             anchor->sceneObject()->SetActive(false);
     });
     // Not stopped by a later full show; kept only so that InitAndHide and the item's
-    // end can stop it.
-    std::erase_if(_fullShowTweens, [](const Tween::Handle& h) { return !h.IsActive(); });
+    // end can stop it, and let go as soon as it ends (so the package can reuse it).
+    sequence.OnKill([this] { DropEndedFullShows(); });
+    DropEndedFullShows();
     _fullShowTweens.push_back(sequence);
+}
+
+void ARItemDefault::DropEndedFullShows() {
+    if (_endingFullShows) return;
+    std::erase_if(_fullShowTweens, [](const Tween::Handle& h) { return !h.IsActive(); });
 }
 
 void ARItemDefault::ShowOwnLook() {
@@ -135,8 +153,10 @@ void ARItemDefault::ShowOwnLook() {
 }
 
 void ARItemDefault::EndFullShow() {
+    _endingFullShows = true;
     for (Tween::Handle& h : _fullShowTweens) h.Kill();
     _fullShowTweens.clear();
+    _endingFullShows = false;
 }
 
 void ARItemDefault::UpdateScale(float scale) {

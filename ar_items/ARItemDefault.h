@@ -76,6 +76,7 @@ private:
         const std::vector<MaterialArray>& materials,
         const std::vector<Engine::Ref<Engine::Renderer>>& renderers);
     void EndFullShow();
+    void DropEndedFullShows();
     void ShowOwnLook();
 
     std::vector<Engine::Ref<Engine::Renderer>> _itemRenderers;
@@ -85,6 +86,7 @@ private:
     std::vector<Engine::Ref<ShadowProjectorController>> _shadowProjectorControllers;
     Engine::Ref<Engine::MeshRenderer> _itemFloorRenderer;
     std::vector<Tween::Handle> _fullShowTweens;  // full shows that may still run
+    bool _endingFullShows = false;
 };
 
 }  // namespace AugmentedReality::Items

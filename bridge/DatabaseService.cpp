@@ -1,5 +1,6 @@
 #include "bridge/DatabaseService.h"
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -10,14 +11,90 @@
 namespace WebView {
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// Code units of `width` bytes (2 or 4) in the given byte order; a cut-off unit at the end
+// becomes U+FFFD.
+std::uint32_t Unit(std::string_view bytes, std::size_t at, std::size_t width, bool bigEndian) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[at + (bigEndian ? k : width - 1 - k)]);
+        v = (v << 8) | b;
+    }
+    return v;
+}
+
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i + 2 <= bytes.size()) {
+        std::uint32_t u = Unit(bytes, i, 2, bigEndian);
+        i += 2;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 2 <= bytes.size()) {
+            const std::uint32_t low = Unit(bytes, i, 2, bigEndian);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 2;
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                continue;
+            }
+        }
+        AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    }
+    if (i < bytes.size()) AppendUtf8(out, kReplacement);
+    return out;
+}
+
+std::string FromUtf32(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        const std::uint32_t u = Unit(bytes, i, 4, bigEndian);
+        AppendUtf8(out, u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
+    }
+    if (i < bytes.size()) AppendUtf8(out, kReplacement);
+    return out;
+}
 }  // namespace
 
 DatabaseService::DatabaseService(const std::filesystem::path& basePath)
-    : filePath(basePath / FILE_NAME) {}
+    : filePath(basePath / FILE_NAME) {
+    Engine::Files::RemoveLeftoverTemporaries(filePath);
+}
 
 void DatabaseService::BackupDatabase(std::string_view dbJson) {
     std::string error;
-    if (Engine::Files::ReplaceAtomically(filePath, dbJson, &error)) return;
+    bool written = false;
+    if (dbJson.starts_with(kByteOrderMark)) {
+        // The reader skips one mark: store one more, so that the text's own comes back.
+        std::string marked;
+        marked.reserve(kByteOrderMark.size() + dbJson.size());
+        marked.append(kByteOrderMark).append(dbJson);
+        written = Engine::Files::ReplaceAtomically(filePath, marked, &error);
+    } else {
+        written = Engine::Files::ReplaceAtomically(filePath, dbJson, &error);
+    }
+    if (written) return;
     std::string message = "Database backup failed: ";
     message += filePath.string();
     if (!error.empty()) {
@@ -34,6 +111,14 @@ std::string DatabaseService::RestoreDatabase() const {
         throw DatabaseReadError("Cannot read the database backup: " + filePath.string());
     }
     std::string& text = *bytes;
+    const std::string_view view = text;
+    // The longer marks first: UTF-32 little-endian begins like UTF-16 little-endian.
+    if (view.starts_with(std::string_view("\xFF\xFE\0\0", 4)))
+        return FromUtf32(view.substr(4), false);
+    if (view.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return FromUtf32(view.substr(4), true);
+    if (view.starts_with("\xFF\xFE")) return FromUtf16(view.substr(2), false);
+    if (view.starts_with("\xFE\xFF")) return FromUtf16(view.substr(2), true);
     if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     if (IsValidUtf8(text)) return std::move(text);
     return RepairUtf8(text);

@@ -77,7 +77,10 @@ void MeshChainRenderer::SetupMeshBackend() {
     // Scene data may list keys in any order; a curve evaluates on sorted keys.
     m_WidthCurve.SetKeys(m_WidthCurve.keys());
     if (m_WidthCurve.keys().empty()) m_WidthCurve = OneKeyCurve();
-    if (m_Color.colorKeys().empty() || m_Color.alphaKeys().empty()) m_Color = DefaultGradient();
+    if (m_Color.colorKeys().empty() || m_Color.alphaKeys().empty())
+        m_Color = DefaultGradient();
+    else
+        m_Color.SetKeys(m_Color.colorKeys(), m_Color.alphaKeys());
 }
 
 // --- materials ----------------------------------------------------------------------------

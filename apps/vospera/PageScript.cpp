@@ -29,8 +29,15 @@ PageScript ParsePageScript(std::string_view text) {
         if (space == std::string_view::npos || ec != std::errc() || ptr != last ||
             !std::isfinite(time) || time < 0.0) {
             script.entries.clear();
+            // The line is echoed cut to a readable length.
+            constexpr std::size_t kEcho = 80;
+            std::string echo(line.substr(0, kEcho));
+            if (line.size() > kEcho)
+                echo += "...\" (" + std::to_string(line.size()) + " bytes)";
+            else
+                echo += "\"";
             script.error = "line " + std::to_string(lineNumber) +
-                           ": expected \"<seconds> <message>\", got \"" + std::string(line) + "\"";
+                           ": expected \"<seconds> <message>\", got \"" + echo;
             return script;
         }
         script.entries.push_back({time, std::string(line.substr(space + 1)), lineNumber});

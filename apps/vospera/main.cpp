@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +57,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/EngineTweens.h"
+#include "platform/webview/WebView.h"
 
 #ifndef VOSPERA_SCENE_DIR
 #define VOSPERA_SCENE_DIR "scenes"
@@ -70,6 +72,28 @@ std::atomic<bool> g_stopRequested{false};
 
 extern "C" void OnStopSignal(int /*signal*/) {
     g_stopRequested = true;
+}
+
+// The shortest time step a fixed-step run takes: smaller ones would make a run of any length
+// take practically for ever.
+constexpr double kMinFixedDt = 0.0001;
+
+// A finite number no smaller than `least` (CLI11's number checks let "nan" through).
+CLI::Validator FiniteAtLeast(double least, std::string what) {
+    return CLI::Validator(
+        [least, what](std::string& text) {
+            double value = 0.0;
+            std::size_t used = 0;
+            try {
+                value = std::stod(text, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != text.size() || !std::isfinite(value) || value < least)
+                return "expected " + what + ", got " + text;
+            return std::string();
+        },
+        what);
 }
 
 struct Options {
@@ -153,17 +177,24 @@ int main(int argc, char** argv) {
                    "Page messages to send: \"<seconds> <message>\" per line")
         ->check(CLI::ExistingFile);
     app.add_option("--seconds", options.seconds, "End the run after this much app time")
-        ->check(CLI::NonNegativeNumber);
+        ->check(FiniteAtLeast(0.0, "a number of seconds, 0 or more"));
     app.add_option("--fixed-dt", options.fixedDt,
-                   "Step the clock by this many seconds per frame, as fast as possible")
-        ->check(CLI::PositiveNumber);
+                   "Step the clock by this many seconds per frame, as fast as possible (at "
+                   "least 0.0001)")
+        ->check(FiniteAtLeast(kMinFixedDt, "a number of seconds, at least 0.0001"));
     app.add_option("--data-dir", options.dataDir, "The app's persistent data folder");
     app.add_option("--ar-device", options.arDevice, "The simulated device's AR support")
         ->check(CLI::IsMember({"supported", "unsupported", "needs-install"}));
     app.add_option("--camera-permission", options.cameraPermission,
                    "The simulated user's answer to the camera permission")
         ->check(CLI::IsMember({"granted", "denied", "ask"}));
-    app.add_option("--url", options.url, "Address of the web application");
+    app.add_option("--url", options.url, "Address of the web application (http or https)")
+        ->check(CLI::Validator(
+            [](std::string& url) {
+                return Engine::IsWebAddress(url) ? std::string()
+                                                 : "not an http or https address: " + url;
+            },
+            "URL"));
     app.add_option("--scene-dir", options.sceneDir, "Folder of the scene files")
         ->check(CLI::ExistingDirectory);
     app.add_option("--input-script", options.inputScript,

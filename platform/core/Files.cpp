@@ -11,6 +11,11 @@
 #include <system_error>
 
 namespace Engine::Files {
+
+namespace {
+// Temporary files of ReplaceAtomically are named "<file>" + this + a random suffix.
+constexpr const char* kTemporaryMark = ".tmp-";
+}  // namespace
 namespace {
 
 std::string ErrnoText(int err) {
@@ -126,7 +131,7 @@ bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes
     std::filesystem::path temp;
     int rawFd = -1;
     for (int attempt = 0; attempt < 8 && rawFd < 0; ++attempt) {
-        temp = folder / (path.filename().string() + ".tmp-" + RandomSuffix());
+        temp = folder / (path.filename().string() + kTemporaryMark + RandomSuffix());
         rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST) break;
     }
@@ -157,6 +162,25 @@ bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
     return true;
+}
+
+int RemoveLeftoverTemporaries(const std::filesystem::path& path) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::string prefix = path.filename().string() + kTemporaryMark;
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (!name.starts_with(prefix) || name.size() == prefix.size() ||
+            !it->is_regular_file(typeError))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 bool CreateDirectories(const std::filesystem::path& path) {

@@ -19,5 +19,9 @@ bool WriteAll(const std::filesystem::path& path, std::string_view bytes);
 bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes,
                        std::string* error = nullptr);
 bool CreateDirectories(const std::filesystem::path& path);
+// Removes the temporary files that ReplaceAtomically left beside `path` when a write was cut
+// off (the process killed mid-write); returns how many it removed. Call it when nothing is
+// writing `path`, e.g. at start-up.
+int RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 }  // namespace Engine::Files

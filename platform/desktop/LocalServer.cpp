@@ -143,6 +143,17 @@ std::string_view ContentTypeFor(const fs::path& file) {
 
 namespace {
 
+// Worker threads of the server.
+constexpr std::size_t kWorkers = 128;
+
+// The Host header of a request meant for this server: a loopback name with the server's port.
+bool IsOwnHost(const std::string& host, int port) {
+    const std::string suffix = ":" + std::to_string(port);
+    if (!host.ends_with(suffix)) return false;
+    const std::string name = host.substr(0, host.size() - suffix.size());
+    return name == "127.0.0.1" || name == "localhost" || name == "LOCALHOST" || name == "Localhost";
+}
+
 // Answers one request from the files under `root` (runs on the server's threads).
 void Serve(const fs::path& root, const httplib::Request& request, httplib::Response& response) {
     ServedPath served = ResolveServedPath(root, request.path);
@@ -200,8 +211,24 @@ bool LocalServer::Start() {
     // One request per connection: an idle kept-alive connection would hold a worker (and
     // Stop()) for the whole keep-alive timeout.
     impl->server.set_keep_alive_max_count(1);
-    impl->server.set_read_timeout(2, 0);
+    // A connection that sends nothing holds a worker until its read times out: short
+    // timeouts and a wide pool keep a crowd of them from delaying the web view's requests
+    // (a loopback client sends its request at once).
+    impl->server.set_keep_alive_timeout(1);  // also the wait for a connection's first request
+    impl->server.set_read_timeout(0, 500000);
     impl->server.set_write_timeout(2, 0);
+    impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // Only requests addressed to this server by a loopback name: a page of another site whose
+    // name was pointed at 127.0.0.1 (DNS rebinding) sends its own name and is refused.
+    Impl* raw = impl.get();
+    impl->server.set_pre_routing_handler(
+        [raw](const httplib::Request& request, httplib::Response& response) {
+            if (IsOwnHost(request.get_header_value("Host"), raw->port))
+                return httplib::Server::HandlerResponse::Unhandled;
+            response.status = 421;
+            response.set_content("Misdirected request\n", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        });
     const fs::path servedRoot = impl->root;
     impl->server.Get(R"(.*)",
                      [servedRoot](const httplib::Request& request, httplib::Response& response) {

@@ -24,11 +24,22 @@ void SceneManager::SetSceneFolder(std::filesystem::path folder) {
 }
 
 bool SceneManager::SceneExists(std::string_view name) const {
-    if (name.empty() || name.find('/') != std::string_view::npos ||
-        name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos)
-        return false;
+    // A scene name is a plain name: no NUL or other control character, no separator, no dot
+    // (so no dot segment and no file extension). It is then matched, byte for byte, against
+    // the scene files that exist, never handed to the file system as a path.
+    if (name.empty()) return false;
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '/' || c == '\\' || c == '.' || c == ':') return false;
+    }
     std::error_code ec;
-    return std::filesystem::is_regular_file(folder_ / (std::string(name) + ".json"), ec);
+    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::filesystem::path& file = it->path();
+        if (file.extension() == ".json" && file.stem().string() == name && it->is_regular_file(ec))
+            return true;
+    }
+    return false;
 }
 
 Scene* SceneManager::CreateScene(std::string name) {

@@ -17,6 +17,23 @@ void SortByTime(std::vector<Key>& keys) {
 // t are searched for directly.
 template <class Key, class Get, class Mix>
 auto EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Get get, Mix mix) {
+    // Keys in time order (every setter sorts them): one forward scan.
+    const std::size_t n = keys.size();
+    bool sorted = true;
+    for (std::size_t i = 1; i < n && sorted; ++i) sorted = keys[i - 1].time <= keys[i].time;
+    if (sorted) {
+        if (t <= keys[0].time) return get(keys[0]);
+        for (std::size_t i = 1; i < n; ++i) {
+            const Key& above = keys[i];
+            if (above.time < t) continue;
+            if (above.time == t || mode == GradientMode::Fixed) return get(above);
+            const Key& below = keys[i - 1];
+            return mix(get(below), get(above), (t - below.time) / (above.time - below.time));
+        }
+        std::size_t last = n - 1;
+        while (last > 0 && keys[last - 1].time == keys[n - 1].time) --last;
+        return get(keys[last]);
+    }
     const Key* below = nullptr;  // last key at or before t
     const Key* above = nullptr;  // first key at or after t
     const Key* first = &keys.front();

@@ -203,6 +203,7 @@ void FrameRenderer::Collect(Camera& camera, const DrawView& view) {
             item.queue = std::max(item.material->renderQueue(), RenderQueue::Transparent);
             item.distance = distance;
             item.line = true;
+            item.order = static_cast<std::uint32_t>(opaque_.size() + transparent_.size());
             transparent_.push_back(item);
             continue;
         }
@@ -224,19 +225,21 @@ void FrameRenderer::Collect(Camera& camera, const DrawView& view) {
         for (int s = 0; s < slots; ++s) {
             const Material* material = materials[static_cast<std::size_t>(s)].get();
             if (material == nullptr) continue;
-            Item item{r,        mesh,        material,    s,    material->renderQueue(),
-                      distance, shadowFirst, shadowCount, false};
+            const auto order = static_cast<std::uint32_t>(opaque_.size() + transparent_.size());
+            Item item{r,        mesh,        material,    s,     material->renderQueue(),
+                      distance, shadowFirst, shadowCount, false, order};
             (material->IsTransparent() ? transparent_ : opaque_).push_back(item);
         }
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.distance != b.distance) return a.distance < b.distance;
-        return a.material < b.material;  // keeps equal materials together
+        return a.order < b.order;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
 }
 

@@ -10,7 +10,8 @@
 //      it has one with a texture; SolidColor; Depth; Nothing); then the renderers that
 //      are enabled, on an active object, on a layer of its culling mask and inside its
 //      frustum: opaque ones (render queue below 2500) by queue and front to back, then
-//      transparent ones by queue and back to front. A renderer draws one sub-mesh per
+//      transparent ones by queue and back to front (at equal distance in enabling order,
+//      a renderer's slots in slot order). A renderer draws one sub-mesh per
 //      material slot (slots beyond the sub-meshes draw nothing). Engine line renderers are
 //      drawn with the transparent ones, as camera-facing strips.
 //      A camera with enabled ImageEffect components draws into a temporary texture that
@@ -69,6 +70,7 @@ private:
         std::uint32_t shadowFirst = 0;
         std::uint32_t shadowCount = 0;
         bool line = false;
+        std::uint32_t order = 0;  // collection order: ties keep it (renderers, then slots)
     };
     struct Receiver {
         Projector* projector = nullptr;

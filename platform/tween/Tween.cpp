@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace Tween {
 
@@ -19,6 +20,47 @@ struct Entry {
     double at = 0.0;             // insert time; the child's delay comes on top
     std::shared_ptr<Node> node;  // a child tween or sequence, or
     std::function<void()> callback;
+};
+
+// A tween's plug, built inside the node when it fits (the package's own plugs do).
+class PlugSlot {
+public:
+    static constexpr std::size_t kInlineSize = 160;
+    PlugSlot() = default;
+    PlugSlot(const PlugSlot&) = delete;
+    PlugSlot& operator=(const PlugSlot&) = delete;
+    ~PlugSlot() { reset(); }
+
+    Plug* get() const { return plug_; }
+    Plug* operator->() const { return plug_; }
+    explicit operator bool() const { return plug_ != nullptr; }
+    void reset() {
+        Plug* p = std::exchange(plug_, nullptr);
+        if (p == nullptr) return;
+        if (inlined_) {
+            p->~Plug();
+        } else {
+            delete p;
+        }
+        inlined_ = false;
+    }
+    void Own(std::unique_ptr<Plug> plug) {
+        reset();
+        plug_ = plug.release();
+    }
+    // Where a plug of that size and alignment can be built in place, or none.
+    void* Storage(std::size_t size, std::size_t align) {
+        return size <= kInlineSize && align <= alignof(std::max_align_t) ? storage_ : nullptr;
+    }
+    void Adopt(Plug* plug, bool inlined) {
+        plug_ = plug;
+        inlined_ = inlined;
+    }
+
+private:
+    alignas(std::max_align_t) unsigned char storage_[kInlineSize];
+    Plug* plug_ = nullptr;
+    bool inlined_ = false;
 };
 
 struct Node {
@@ -52,7 +94,7 @@ struct Node {
     std::uint32_t onRewindVersion = 0;
     std::uint32_t onKillVersion = 0;
 
-    std::unique_ptr<Plug> plug;  // tweens
+    PlugSlot plug;  // tweens
 
     std::vector<Entry> entries;  // sequences, in insertion order
     double minDuration = 0.0;    // from appended intervals
@@ -142,18 +184,61 @@ void MarkKilled(Node& n) {
     }
 }
 
-// Drops everything a dead tween holds (callbacks may capture handles to it).
-void Release(Node& n) {
+// Drops everything a dead tween holds (callbacks may capture handles to it). With a
+// recycler, children that nothing else refers to are handed to it for reuse.
+template <class Recycler>
+void Release(Node& n, Recycler&& recycle) {
     n.onComplete = nullptr;
     n.onRewind = nullptr;
     n.onKill = nullptr;
     n.plug.reset();
     n.manager = nullptr;
-    std::vector<Entry> entries = std::move(n.entries);
-    n.entries.clear();
+    // Taken out first: destructors of captured state may call back into the package.
+    std::vector<Entry> entries;
+    entries.swap(n.entries);
     for (Entry& e : entries) {
-        if (e.node) Release(*e.node);
+        if (!e.node) continue;
+        Release(*e.node, recycle);
+        recycle(e.node);
     }
+    entries.clear();
+    if (n.entries.empty()) n.entries.swap(entries);  // keeps the list's room for reuse
+}
+
+void Release(Node& n) {
+    Release(n, [](std::shared_ptr<Node>&) {});
+}
+
+// A released node made as good as new (the room of its list stays).
+void ResetNode(Node& n) {
+    n.parent = nullptr;
+    n.sequence = false;
+    n.playing = false;
+    n.backwards = false;
+    n.complete = false;
+    n.killed = false;
+    n.started = false;
+    n.autoKill = true;
+    n.unscaled = false;
+    n.rendering = false;
+    n.loopType = LoopType::Restart;
+    n.ease = Ease::Linear;
+    n.loops = 1;
+    n.easeParam = kUseDefault;
+    n.easePeriod = kUseDefault;
+    n.timeScale = 1.0f;
+    n.duration = 0.0;
+    n.delay = 0.0;
+    n.delayElapsed = 0.0;
+    n.position = 0.0;
+    n.target = nullptr;
+    n.onCompleteVersion = 0;
+    n.onRewindVersion = 0;
+    n.onKillVersion = 0;
+    n.entries.clear();
+    n.minDuration = 0.0;
+    n.lastInsert = 0.0;
+    n.lastTime = kBeforeStart;
 }
 
 bool MoveNode(Node& n, double target, bool forward, bool fire);
@@ -735,8 +820,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 
 Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
     if (!Editable()) return *this;
-    node_->entries.push_back(
-        Entry{std::max(0.0, Seconds(time)), nullptr, std::move(callback)});
+    node_->entries.push_back(Entry{std::max(0.0, Seconds(time)), nullptr, std::move(callback)});
     RecomputeDuration(node_.get());
     return *this;
 }
@@ -772,10 +856,42 @@ void detail::NotifyRemoved(Manager& manager) {
     manager.dirty_ = true;
 }
 
+void Manager::Recycle(std::shared_ptr<Node>& node) {
+    if (!node) return;
+    if (node.use_count() != 1) {
+        // A handle still sees it: reused once the last handle has let go.
+        waiting_.push_back(std::move(node));
+        return;
+    }
+    ResetNode(*node);
+    pool_.push_back(std::move(node));
+}
+
+void Manager::CollectLetGo() {
+    for (std::size_t i = 0; i < waiting_.size();) {
+        if (waiting_[i].use_count() != 1) {
+            ++i;
+            continue;
+        }
+        ResetNode(*waiting_[i]);
+        pool_.push_back(std::move(waiting_[i]));
+        waiting_[i] = std::move(waiting_.back());
+        waiting_.pop_back();
+    }
+}
+
 std::shared_ptr<Node> Manager::NewNode(bool sequence, const void* target) {
-    auto node = std::make_shared<Node>();
+    std::shared_ptr<Node> node;
+    if (pool_.empty()) {
+        node = std::make_shared<Node>();
+    } else {
+        node = std::move(pool_.back());
+        pool_.pop_back();
+    }
     node->manager = this;
     node->sequence = sequence;
+    // Room for a typical sequence, kept when the node is reused.
+    if (sequence && node->entries.capacity() < 8) node->entries.reserve(8);
     node->target = target;
     node->ease = sequence ? Ease::Linear : defaultEase_;
     node->autoKill = defaultAutoKill_;
@@ -792,6 +908,7 @@ void Manager::Update(float scaledDt, float unscaledDt) {
     } guard{updating_};
     updating_ = true;
     if (dirty_) Compact();
+    if (!waiting_.empty()) CollectLetGo();
     const double scaled = Seconds(scaledDt);
     const double unscaled = Seconds(unscaledDt);
     const std::size_t count = roots_.size();
@@ -818,21 +935,33 @@ void Manager::Compact() {
     }
     roots_.resize(keep);
     // Released last: destructors of captured state may call back into the manager.
-    for (const auto& n : released_) Release(*n);
+    auto recycle = [this](std::shared_ptr<Node>& n) { Recycle(n); };
+    for (auto& n : released_) {
+        Release(*n, recycle);
+        Recycle(n);
+    }
     released_.clear();
 }
 
 Handle Manager::Create(std::unique_ptr<Plug> plug, float duration, const void* target) {
     auto node = NewNode(false, target);
-    node->plug = std::move(plug);
+    node->plug.Own(std::move(plug));
+    node->duration = std::max(0.0, Seconds(duration));
+    return Handle(std::move(node));
+}
+
+Handle Manager::CreateWith(std::size_t size, std::size_t align, PlugMaker maker, float duration,
+                           const void* target) {
+    auto node = NewNode(false, target);
+    void* where = node->plug.Storage(size, align);
+    node->plug.Adopt(maker.make(maker.context, where), where != nullptr);
     node->duration = std::max(0.0, Seconds(duration));
     return Handle(std::move(node));
 }
 
 Handle Manager::FadeTo(Getter<Color> getter, Setter<Color> setter, float alpha, float duration,
                        const void* target) {
-    return Create(std::make_unique<AlphaPlug>(std::move(getter), std::move(setter), alpha),
-                  duration, target);
+    return Emplace<AlphaPlug>(duration, target, std::move(getter), std::move(setter), alpha);
 }
 
 Handle Manager::ShakeRotation(Getter<Quaternion> getter, Setter<Quaternion> setter, float duration,
@@ -843,19 +972,16 @@ Handle Manager::ShakeRotation(Getter<Quaternion> getter, Setter<Quaternion> sett
     randomness = std::clamp(randomness, 0.0f, 180.0f);
     std::uint64_t seed = 0;
     if (randomness > 0.0f) seed = (static_cast<std::uint64_t>(random_()) << 32) | random_();
-    Handle h =
-        Create(std::make_unique<ShakeRotationPlug>(std::move(getter), std::move(setter), strength,
-                                                   shakes, randomness, fadeOut, seed),
-               duration, target);
+    Handle h = Emplace<ShakeRotationPlug>(duration, target, std::move(getter), std::move(setter),
+                                          strength, shakes, randomness, fadeOut, seed);
     h.SetEase(Ease::Linear);
     return h;
 }
 
 Handle Manager::Jump(Getter<Vector3> getter, Setter<Vector3> setter, const Vector3& end,
                      float height, int jumps, float duration, const void* target) {
-    return Create(std::make_unique<JumpPlug>(std::move(getter), std::move(setter), end, height,
-                                             std::max(1, jumps)),
-                  duration, target);
+    return Emplace<JumpPlug>(duration, target, std::move(getter), std::move(setter), end, height,
+                             std::max(1, jumps));
 }
 
 Sequence Manager::CreateSequence() {

@@ -34,8 +34,11 @@
 //  - Kill-by-target looks at root tweens only: a sequence that contains tweens of the
 //    target is not touched unless it has that target itself (KillContaining does reach
 //    into sequences).
-//  - No allocation happens in Update for tweens that are already running; making a
-//    tween allocates.
+//  - No allocation happens in Update for tweens that are already running. Dead tweens
+//    are kept and reused once no handle refers to them any more, so making tweens of the
+//    package's kinds allocates nothing once enough have been made and let go (plugs of up
+//    to 160 bytes are built inside the tween; getters and setters whose captures fit
+//    std::function's small buffer do not allocate either).
 //
 // A new target property is a getter, a setter and the target's identity, e.g. for some
 // element `e` with a float member `fill`:
@@ -46,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -261,6 +265,23 @@ public:
     // -- making tweens ----------------------------------------------------------------
     // Any property: the plug reads and writes it.
     Handle Create(std::unique_ptr<Plug> plug, float duration, const void* target = nullptr);
+    // The same with the plug built in place (inside the tween when it is small enough,
+    // so that making a tween from a recycled one allocates nothing).
+    template <class P, class... A>
+    Handle Emplace(float duration, const void* target, A&&... args) {
+        static_assert(std::is_base_of_v<Plug, P>);
+        auto make = [&](void* where) -> Plug* {
+            if (where != nullptr) return new (where) P(std::forward<A>(args)...);
+            return new P(std::forward<A>(args)...);
+        };
+        using Make = decltype(make);
+        return CreateWith(sizeof(P), alignof(P),
+                          PlugMaker{&make,
+                                    [](void* context, void* where) -> Plug* {
+                                        return (*static_cast<Make*>(context))(where);
+                                    }},
+                          duration, target);
+    }
 
     // getter() is read when the tween starts; setter() gets every value, the exact end
     // value last. T: float, Vector2/3/4, Color, Quaternion (shortest arc) or any type
@@ -268,16 +289,14 @@ public:
     template <class T>
     Handle To(std::type_identity_t<Getter<T>> getter, std::type_identity_t<Setter<T>> setter,
               const T& end, float duration, const void* target = nullptr) {
-        return Create(std::make_unique<ValuePlug<T>>(std::move(getter), std::move(setter), end),
-                      duration, target);
+        return Emplace<ValuePlug<T>>(duration, target, std::move(getter), std::move(setter), end);
     }
 
     // Fixed start and end; nothing is read.
     template <class T>
     Handle FromTo(const T& from, const T& to, float duration,
                   std::type_identity_t<Setter<T>> setter, const void* target = nullptr) {
-        return Create(std::make_unique<ValuePlug<T>>(from, to, std::move(setter)), duration,
-                      target);
+        return Emplace<ValuePlug<T>>(duration, target, from, to, std::move(setter));
     }
 
     // Alpha of a colour property: the colour is read every step, so its other
@@ -340,11 +359,24 @@ private:
     friend class Sequence;
     friend void detail::NotifyRemoved(Manager& manager);
 
+    // Builds a plug at `where` (inside the tween), or on the heap when `where` is none.
+    struct PlugMaker {
+        void* context;
+        Plug* (*make)(void* context, void* where);
+    };
+    Handle CreateWith(std::size_t size, std::size_t align, PlugMaker maker, float duration,
+                      const void* target);
     std::shared_ptr<detail::Node> NewNode(bool sequence, const void* target);
     void Compact();
+    // Keeps a dead tween for reuse: at once when nothing else refers to it, else once
+    // the last handle has let go (checked in each Update).
+    void Recycle(std::shared_ptr<detail::Node>& node);
+    void CollectLetGo();
 
     std::vector<std::shared_ptr<detail::Node>> roots_;  // creation order
     std::vector<std::shared_ptr<detail::Node>> released_;
+    std::vector<std::shared_ptr<detail::Node>> pool_;     // dead tweens ready for reuse
+    std::vector<std::shared_ptr<detail::Node>> waiting_;  // dead tweens that handles still see
     Ease defaultEase_ = Ease::OutQuad;
     bool defaultAutoKill_ = true;
     bool defaultAutoPlay_ = true;

@@ -2,6 +2,7 @@
 
 #include "FlowTestUtil.h"
 #include "ar_items/InteractionPoint.h"
+#include "ar_session/ARDebugSessionController.h"
 #include "ar_session/ClipPlaneOptimizer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/PanoramaPanel.h"
@@ -33,6 +34,10 @@ protected:
     float PlaceButtonScale() {
         return FindObjectOfType<UI::PlacingPanel>(true)->placeButton->transform().LocalScale().x;
     }
+    bool PlanesShown() {
+        auto* session = FindObjectOfType<AugmentedReality::ARDebugSessionController>();
+        return session->debugPlane->GetComponent<MeshRenderer>()->enabled();
+    }
     bool ClipPlanesFitted() {
         return FindObjectOfType<CameraHelper::ClipPlaneOptimizer>(true)->enabled();
     }
@@ -48,6 +53,7 @@ TEST_F(ArDirectorTest, LeadsFromTheAvailabilityCheckThroughScanningAndPlacingToS
     EXPECT_EQ(State(), kScanning);
     EXPECT_TRUE(IsShown("ScanningPanel"));
     EXPECT_FALSE(IsShown("PlacingPanel") || IsShown("ShowingPanel") || IsShown("PanoramaPanel"));
+    EXPECT_FALSE(PlanesShown());
     TapBlank();  // nothing happens on the scanning panel
     EXPECT_EQ(State(), kScanning);
 
@@ -57,6 +63,7 @@ TEST_F(ArDirectorTest, LeadsFromTheAvailabilityCheckThroughScanningAndPlacingToS
     EXPECT_EQ(State(), kPlacing);
     EXPECT_FALSE(IsShown("ScanningPanel"));
     EXPECT_TRUE(IsShown("PlacingPanel"));
+    EXPECT_TRUE(PlanesShown());
     EXPECT_EQ(PlaceButtonScale(), 0.0f);
     TapBlank();  // a place press that is dropped
     EXPECT_EQ(State(), kPlacing);
@@ -85,6 +92,7 @@ TEST_F(ArDirectorTest, LeadsFromTheAvailabilityCheckThroughScanningAndPlacingToS
     EXPECT_FALSE(IsShown("PlacingPanel"));
     EXPECT_TRUE(IsShown("ShowingPanel"));
     EXPECT_TRUE(ClipPlanesFitted());
+    EXPECT_FALSE(PlanesShown());
     EXPECT_EQ(Item().transform().Parent()->sceneObject()->name(), "DebugAnchor");
     EXPECT_FALSE(Item().IsIndicator());
     EXPECT_TRUE(log->Contains("ArDirector: STATE_PLACING_POSSIBLE -> STATE_SHOWING"));
@@ -97,6 +105,7 @@ TEST_F(ArDirectorTest, LeadsFromTheAvailabilityCheckThroughScanningAndPlacingToS
     EXPECT_FALSE(IsShown("ShowingPanel"));
     EXPECT_TRUE(IsShown("PlacingPanel"));
     EXPECT_FALSE(ClipPlanesFitted());
+    EXPECT_TRUE(PlanesShown());
     EXPECT_TRUE(Item().IsIndicator());
 }
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -101,11 +102,49 @@ TEST_F(BridgeDatabaseServiceTest, RestoreSkipsOneByteOrderMarkAndRepairsInvalidU
         {"x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},              // not at the start: text
         {"\xEF\xBBx", "\xEF\xBF\xBDx"},                  // half a mark is ill-formed
         {"{\"a\":\"\xFF\"}", "{\"a\":\"\xEF\xBF\xBD\"}"},
+        // A UTF-16 or UTF-32 mark says the file's encoding.
+        {"\xFF\xFE{\0\xE4\0}\0"s, "{\xC3\xA4}"},
+        {"\xFE\xFF\xD8\x3E\xDD\x7E"s, "\xF0\x9F\xA5\xBE"},  // a surrogate pair
+        {"\xFF\xFE\x3E\xD8x\0"s, "\xEF\xBF\xBDx"},          // an unpaired one
+        {"\xFE\xFF\0A\0"s, "A\xEF\xBF\xBD"},                // a cut-off unit
+        {"\xFF\xFE\0\0A\0\0\0"s, "A"},                      // UTF-32, little end
+        {"\0\0\xFE\xFF\0\x01\xF9\x7E\0\x11\0\0"s, "\xF0\x9F\xA5\xBE\xEF\xBF\xBD"},
     };
     for (const auto& [stored, restored] : cases) {
         WriteBytes(dbFile, stored);
         EXPECT_EQ(service.RestoreDatabase(), restored) << stored;
     }
+}
+
+// A text that itself starts with U+FEFF is not mistaken for one with a mark: it reads back
+// exactly, however many it has.
+TEST_F(BridgeDatabaseServiceTest, ATextStartingWithAByteOrderMarkReadsBackWhole) {
+    DatabaseService service(folder);
+    for (const std::string text :
+         {"\xEF\xBB\xBF{\"a\":1}", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBFx"}) {
+        service.BackupDatabase(text);
+        EXPECT_EQ(service.RestoreDatabase(), text);
+        EXPECT_EQ(DatabaseService(folder).RestoreDatabase(), text);
+    }
+}
+
+// Temporary files left by backups that were cut off go when the service starts, and none
+// is ever read as the backup.
+TEST_F(BridgeDatabaseServiceTest, LeftoverTemporaryFilesAreSweptAtStartAndNeverRestored) {
+    WriteBytes(folder / "db.json.tmp-a1B2c3", "{\"half\":");
+    WriteBytes(folder / "db.json.tmp-zz9", "{}");
+    WriteBytes(folder / "notes.json.tmp-a1B2c3", "kept: not the backup's");
+    WriteBytes(folder / "db.json.bak", "kept: not a temporary");
+    fs::create_directories(folder / "db.json.tmp-folder");
+    DatabaseService service(folder);
+    std::vector<std::string> left = FileNames(folder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"db.json.bak", "db.json.tmp-folder",
+                                              "notes.json.tmp-a1B2c3"}));
+    EXPECT_EQ(service.RestoreDatabase(), "{}");
+    service.BackupDatabase("{\"b\":2}");
+    WriteBytes(folder / "db.json.tmp-late", "{\"c\":");
+    EXPECT_EQ(service.RestoreDatabase(), "{\"b\":2}");
 }
 
 // The folder's entry "db.json" is a directory: nothing can replace it.

@@ -499,11 +499,14 @@ TEST_F(SceneChangeTest, ASceneThatCannotBeOpenedBringsTheWebViewBack) {
     WriteScene("AR_Broken", R"({"objects": [ {"name": "Half")");
     WriteScene("AR_UnknownType",
                R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-    const std::pair<const char*, const char*> targets[] = {
+    const std::pair<const char*, std::string_view> targets[] = {
         {"AR_Missing", "AR_Missing"},
         {"AR_Broken", "AR_Broken"},
         {"AR_UnknownType", "AR_UnknownType"},
         {"..%2FPWA_Root", "../PWA_Root"},
+        {"PWA_Root.json%00", std::string_view("PWA_Root.json\0", 14)},
+        {"PWA_Root%00", std::string_view("PWA_Root\0", 9)},
+        {"AR_Test.json", "AR_Test.json"},
         {"", ""},
     };
     BootToIdle();

@@ -221,6 +221,27 @@ TEST_F(VosperaAppTest, TheBundledDemoScriptRunsThroughEveryCommand) {
 TEST_F(VosperaAppTest, BadArgumentsAndScriptsAreRefused) {
     EXPECT_EQ(RunScript("soon pwaIsReady\n").exitCode, 2);
     EXPECT_EQ(RunScript("1.0\n").exitCode, 2);
+    // Values that would run for ever or load what is not a web address. (Later options
+    // override the table's "--seconds 10".)
+    const std::vector<std::vector<std::string>> refused = {
+        {"--seconds", "nan"},
+        {"--seconds", "-1"},
+        {"--seconds", "inf"},
+        {"--fixed-dt", "nan"},
+        {"--fixed-dt", "1e-300"},
+        {"--fixed-dt", "0"},
+        {"--url", "httpx://127.0.0.1:8765/"},
+        {"--url", "file:///srv/index.html"},
+    };
+    for (const auto& extra : refused) {
+        const AppRun run = RunScript("1.0 pwaIsReady\n", extra);
+        EXPECT_NE(run.exitCode, 0) << extra[0] << " " << extra[1];
+        EXPECT_TRUE(run.events.empty()) << extra[0] << " " << extra[1];
+    }
+    // A bad line is quoted, but not whole.
+    const AppRun longLine = RunScript("soon " + std::string(100000, 'x') + "\n");
+    EXPECT_EQ(longLine.exitCode, 2);
+    for (const std::string& line : longLine.lines) EXPECT_LT(line.size(), 300u);
     EXPECT_NE(RunScript("1.0 pwaIsReady\n", {"--ar-device", "maybe"}).exitCode, 0);
     EXPECT_NE(
         Start({"--headless", "--page-script", (folder / "none.pagescript").string()}).exitCode, 0);

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/SimulatedAttitude.h"
 #include "platform/device/Screen.h"
 #include "tests/platform/desktop/DesktopTestUtil.h"
 
@@ -282,6 +283,37 @@ TEST_F(DesktopWindowTest, MouseGivesMouseAndTouchInputFromTheBottomLeft) {
     EXPECT_FALSE(secondary->mouseDown[0]);
     EXPECT_TRUE(secondary->touches.empty());
     EXPECT_FLOAT_EQ(secondary->mouse.y, pixels(10, 10).y);
+}
+
+TEST_F(DesktopWindowTest, RightDragAndArrowKeysTurnTheSimulatedGyroscope) {
+    ASSERT_TRUE(StartShown());
+    const float scale = static_cast<float>(gtk_widget_get_scale_factor(Area()));
+    auto attitudeOf = [](float yaw, float pitch) {
+        Engine::SimulatedAttitude a;
+        a.Set(yaw, pitch);
+        return a.Attitude();
+    };
+    auto reads = [&](float yaw, float pitch) {
+        return Engine::Math::Approximately(runtime->input().GyroAttitude(), attitudeOf(yaw, pitch),
+                                           0.01f);
+    };
+    EXPECT_TRUE(reads(0, 0));  // level along +z from the start
+
+    // Right, then up, with the secondary button held: 0.25 degrees a device pixel.
+    PutButton(Area(), GDK_BUTTON_PRESS, 3, 100, 200);
+    PutMotion(Area(), 140, 200, GDK_BUTTON3_MASK);
+    EXPECT_TRUE(PumpUntil([&] { return reads(10.0f * scale, 0); }, 5s));
+    PutMotion(Area(), 140, 180, GDK_BUTTON3_MASK);
+    EXPECT_TRUE(PumpUntil([&] { return reads(10.0f * scale, -5.0f * scale); }, 5s));
+    PutButton(Area(), GDK_BUTTON_RELEASE, 3, 140, 180);
+    PutMotion(Area(), 300, 300, 0);  // without the button nothing turns
+    WaitFrames(3);
+    EXPECT_TRUE(reads(10.0f * scale, -5.0f * scale));
+
+    // The arrow keys turn 5 degrees a press while no web view shows.
+    PutKey(window->Widget(), GDK_KEY_PRESS, GDK_KEY_Left);
+    PutKey(window->Widget(), GDK_KEY_PRESS, GDK_KEY_Down);
+    EXPECT_TRUE(PumpUntil([&] { return reads(10.0f * scale - 5.0f, -5.0f * scale + 5.0f); }, 5s));
 }
 
 TEST_F(DesktopWindowTest, EngineViewShowsTheBackgroundColourOfEachFrame) {

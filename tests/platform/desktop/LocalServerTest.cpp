@@ -46,8 +46,9 @@ struct Reply {
 
 // Sends `method target` to 127.0.0.1:port and reads the whole reply; nullopt when the
 // connection fails.
-std::optional<Reply> Request(int port, const std::string& target,
-                             const std::string& method = "GET") {
+std::optional<Reply> Request(int port, const std::string& target, const std::string& method = "GET",
+                             std::string host = {}) {
+    if (host.empty()) host = "127.0.0.1:" + std::to_string(port);
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return std::nullopt;
     sockaddr_in address{};
@@ -61,7 +62,7 @@ std::optional<Reply> Request(int port, const std::string& target,
         return std::nullopt;
     }
     std::string request =
-        method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
     if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
         static_cast<ssize_t>(request.size())) {
         ::close(fd);
@@ -82,6 +83,55 @@ std::optional<Reply> Request(int port, const std::string& target,
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     reply.body = raw.substr(split + 4);
     return reply;
+}
+
+// Only requests that name this server: a loopback host name with its port. Anything else
+// (another site's name, as a rebound DNS name would send; another port; none) is refused.
+TEST(LocalServerTest, AnswersOnlyRequestsAddressedToItself) {
+    LocalServer server(WebAppDir());
+    ASSERT_TRUE(server.Start());
+    const std::string port = std::to_string(server.Port());
+    const std::pair<std::string, int> cases[] = {
+        {"127.0.0.1:" + port, 200},
+        {"localhost:" + port, 200},
+        {"evil.example:" + port, 421},
+        {"evil.example", 421},
+        {"127.0.0.1", 421},
+        {"127.0.0.1:1" + port, 421},
+        {"127.0.0.1.evil.example:" + port, 421},
+    };
+    for (const auto& [host, status] : cases) {
+        auto reply = Request(server.Port(), "/index.html", "GET", host);
+        ASSERT_TRUE(reply) << host;
+        EXPECT_EQ(reply->status, status) << host;
+        if (status != 200) {
+            EXPECT_EQ(reply->body.find("<html"), std::string::npos) << host;
+        }
+    }
+}
+
+// Connections that open and send nothing do not hold up a real request for long.
+TEST(LocalServerTest, SilentConnectionsDoNotHoldUpARequest) {
+    LocalServer server(WebAppDir());
+    ASSERT_TRUE(server.Start());
+    std::vector<int> silent;
+    for (int i = 0; i < 200; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            silent.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    ASSERT_EQ(silent.size(), 200u);
+    // The request's own receive timeout is 5 s: it must be answered within it.
+    auto reply = Request(server.Port(), "/index.html");
+    for (int fd : silent) ::close(fd);
+    ASSERT_TRUE(reply) << "no answer while 200 connections stayed silent";
+    EXPECT_EQ(reply->status, 200);
 }
 
 TEST(LocalServerTest, ServesTheDemoWebApplication) {

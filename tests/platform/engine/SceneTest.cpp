@@ -68,6 +68,34 @@ TEST_F(SceneTest, UnknownAndMalformedScenes) {
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Nope"));
     EXPECT_EQ(runtime.scenes().LoadSceneAsync("../Root"), nullptr);  // names are not paths
 
+    // Only plain names of scene files that exist: nothing that a file system would read as
+    // another file.
+    std::filesystem::create_directories(folder / "sub");
+    WriteScene("sub/Inner", R"({"objects": []})");
+    WriteScene("Root.json", R"({"objects": []})");  // a file "Root.json.json"
+    const std::string refused[] = {
+        std::string("Root.json\0", 10),
+        std::string("Root\0", 5),
+        "Root.json",
+        "Root.",
+        "./Root",
+        "sub/Inner",
+        "sub\\Inner",
+        ".",
+        "..",
+        "Ro\x01ot",
+        "Root\n",
+        "C:Root",
+        "",
+    };
+    for (const std::string& name : refused) {
+        EXPECT_FALSE(runtime.scenes().SceneExists(name)) << name;
+        EXPECT_EQ(runtime.scenes().LoadSceneAdditive(name), nullptr) << name;
+        EXPECT_EQ(runtime.scenes().LoadSceneAsync(name), nullptr) << name;
+    }
+    EXPECT_TRUE(runtime.scenes().SceneExists("Root"));
+    EXPECT_EQ(runtime.scenes().sceneCount(), 1);
+
     WriteScene("Broken", R"({"objects": [ {"name": "X", )");
     auto op = runtime.scenes().LoadSceneAsync("Broken");
     ASSERT_NE(op, nullptr);
