@@ -249,6 +249,9 @@
         }
       });
     }
+    for (const button of document.querySelectorAll("button[data-scene]")) {
+      button.addEventListener("click", () => send("launchArScene", button.dataset.scene));
+    }
     $("#station-form").addEventListener("submit", (event) => {
       event.preventDefault();
       const input = $("#station-name");

@@ -163,6 +163,8 @@ TEST_F(ARItemBuilderTest, NextBrickWrapsAndRemakesTheTemporaryBrick) {
     Aim({0, 0.05f, 0});
     runtime.Step();
     Transform* first = item->TemporaryBrick();
+    ASSERT_NE(first, nullptr);
+    const Ref<SceneObject> firstObject(first->sceneObject());
     item->NextBrick();
     EXPECT_EQ(item->BuildPrefabIndex(), 1);
     ASSERT_NE(item->TemporaryBrick(), nullptr);
@@ -178,7 +180,7 @@ TEST_F(ARItemBuilderTest, NextBrickWrapsAndRemakesTheTemporaryBrick) {
     EXPECT_TRUE(std::any_of(clip->Renderers.begin(), clip->Renderers.end(),
                             [made](const Ref<Renderer>& r) { return r.get() == made; }));
     Seconds(0.3);
-    EXPECT_TRUE(first->sceneObject()->IsDestroyed() || first->sceneObject()->IsDestroyPending());
+    EXPECT_FALSE(firstObject);  // shrunk away and destroyed
 }
 
 TEST_F(ARItemBuilderTest, DeleteModeMarksTheAimedBrickAndDeletesItWhole) {

@@ -101,6 +101,8 @@ TEST_F(ItemPrefabsTest, BrickBuilderItem) {
     Seconds(0.5);
     ASSERT_TRUE(item->CanPlaceObject());
     Transform* brick = item->TemporaryBrick();
+    ASSERT_NE(brick, nullptr);
+    const Ref<SceneObject> placed(brick->sceneObject());
     item->PlaceBrick();
     Seconds(0.5);
     ASSERT_NE(item->TemporaryBrick(), nullptr);
@@ -110,7 +112,7 @@ TEST_F(ItemPrefabsTest, BrickBuilderItem) {
     EXPECT_TRUE(item->CanDeleteObject());
     item->DeleteBrick();
     Seconds(0.3);
-    EXPECT_TRUE(brick->sceneObject()->IsDestroyed() || brick->sceneObject()->IsDestroyPending());
+    EXPECT_FALSE(placed);  // the aimed brick was the placed one
 }
 
 TEST_F(ItemPrefabsTest, FloodItem) {
