@@ -12,6 +12,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -34,7 +35,6 @@ bool IsRegularFileInside(const fs::path& root, const fs::path& file) {
 
 // Percent-escapes what a Location header path may not hold as it is.
 std::string EscapePath(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (char c : path) {
         auto byte = static_cast<unsigned char>(c);
@@ -42,18 +42,10 @@ std::string EscapePath(std::string_view path) {
             std::string_view("/-._~!$&'()*+,;=:@").find(c) != std::string_view::npos) {
             out += c;
         } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            Text::AppendPercentEscaped(out, byte);
         }
     }
     return out;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -134,7 +126,7 @@ std::string_view ContentTypeFor(const fs::path& file) {
         {".woff2", "font/woff2"},
         {".wasm", "application/wasm"},
     };
-    std::string extension = Lower(file.extension().string());
+    std::string extension = Text::ToLowerAscii(file.extension().string());
     for (const Type& type : kTypes) {
         if (type.extension == extension) return type.contentType;
     }
