@@ -20,7 +20,7 @@ namespace {
 
 using Engine::Vector3;
 
-// The marks and tolerance of scenes/AR_TalvenmarkWeg.json (the item at the origin).
+// The marks and tolerance of scenes/Trail_Main.json (the item at the origin).
 const Vector3 kStartMark(-0.42f, 0.02f, -0.38f);
 const Vector3 kEndMark(0.34f, 0.02f, 0.4f);
 constexpr float kSceneTolerance = 0.0005f;

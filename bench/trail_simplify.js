@@ -18,7 +18,7 @@ const table = source.slice(source.indexOf('{{'), source.indexOf('}};'));
 const rows = [...table.matchAll(/\{(-?\d+), (-?\d+), (-?\d+)\}/g)].map(
     m => [Number(m[1]), Number(m[2]), Number(m[3])]);
 
-// The marks and tolerance of scenes/AR_TalvenmarkWeg.json, as in bench/trail_bench.cpp.
+// The marks and tolerance of scenes/Trail_Main.json, as in bench/trail_bench.cpp.
 const start = [-0.42, 0.02, -0.38], end = [0.34, 0.02, 0.4], sceneTolerance = 0.0005;
 const dist = (a, b) => Math.hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
 const k = dist(start, end) / dist(rows[0], rows[rows.length - 1]);

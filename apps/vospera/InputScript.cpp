@@ -10,6 +10,7 @@
 #include "platform/ar/ArSystem.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/SimulatedAttitude.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
@@ -205,6 +206,12 @@ void InputScriptPlayer::Run(const InputScriptEntry& entry) {
 void InputScriptPlayer::PoseCamera(const InputScriptEntry& entry) {
     const std::string where = "input script line " + std::to_string(entry.line) + ": ";
     const bool look = entry.action == InputAction::Look;
+    if (look) {
+        // The gyroscope turns with the heading too, so a panorama follows the script's look.
+        Engine::SimulatedAttitude attitude;
+        attitude.Set(entry.values.x, entry.values.y);
+        attitude.Apply(Engine::Runtime::Current().input());
+    }
     auto apply = [&](Engine::Pose pose) {
         if (look) {
             pose.rotation = Engine::Math::Euler(entry.values.y, entry.values.x, 0.0f);

@@ -5,6 +5,7 @@
 
 #include "apps/vospera/InputScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/SimulatedAttitude.h"
 #include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
@@ -117,6 +118,17 @@ TEST_F(InputScriptPlayerTest, TapsPressesAndTheBackKeyReachTheInputOnTime) {
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Error,
                               "line 4: no active user-interface object named \"Nothing\""));
     EXPECT_TRUE(player.Finished());
+}
+
+TEST_F(InputScriptPlayerTest, ALookTurnsTheGyroscopeToTheSameHeading) {
+    InputScriptPlayer player(ParseInputScript("0.1 look -30 15\n"));
+    runtime.AddHook(Engine::FramePhase::EarlyFrame, [&] { player.Frame(); });
+    Engine::Log::ScopedCapture log;  // no AR camera here: that is logged, the gyroscope still turns
+    runtime.StepSeconds(0.3);
+    Engine::SimulatedAttitude expected;
+    expected.Set(-30.0f, 15.0f);
+    const Engine::Quaternion got = runtime.input().GyroAttitude();
+    EXPECT_NEAR(std::abs(glm::dot(got, expected.Attitude())), 1.0f, 1e-5f);
 }
 
 }  // namespace

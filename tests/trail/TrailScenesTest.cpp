@@ -40,7 +40,7 @@ TEST_F(TrailScenesTest, TheTrailItemDrawsEachRouteBetweenItsMarks) {
     struct {
         const char* scene;
         std::size_t points;
-    } cases[] = {{"AR_TalvenmarkWeg", 5039}, {"AR_TalvenmarkWeg_Durudu", 639}};
+    } cases[] = {{"Trail_Main", 5039}, {"Trail_Durudu", 639}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         Engine::Log::ScopedCapture log;

@@ -145,12 +145,14 @@ TEST_F(ShowingPanelBuilderTest, DeleteModeSwapsTheButtonsAndDeletesTheAimedBrick
     EXPECT_EQ(item->BuildPrefabIndex(), 0);
 
     Transform* b = At("Content/Parts/B");
+    const Engine::Ref<Engine::SceneObject> brick(b->sceneObject());
     Aim(b->Position() + Vector3(0, 0.05f, 0));
     Seconds(0.3);
     EXPECT_EQ(Shown(), (Names{"DeleteButton", "ModePaintButton"}));
     panel->TouchOnBlankScreen(Vector3(10, 10, 0));
     Seconds(0.4);
-    EXPECT_TRUE(b->sceneObject()->IsDestroyed() || b->sceneObject()->IsDestroyPending());
+    // The brick is gone (or going): read it through the reference, never the freed transform.
+    EXPECT_TRUE(brick.get() == nullptr || brick->IsDestroyPending());
     EXPECT_EQ(Shown(), (Names{"ModePaintButton"}));
 
     // And back to place mode, aiming at the plate where B stood.
