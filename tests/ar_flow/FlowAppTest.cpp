@@ -13,42 +13,15 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
 
-std::string Quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct AppRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-};
+using AppRun = TestSupport::CommandRun;
 
 AppRun Start(const std::vector<std::string>& args) {
-    std::string command = Quote(VOSPERA_APP_BINARY);
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " 2>&1";
-    AppRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::string pending;
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        pending += buffer;
-        if (!pending.empty() && pending.back() == '\n') {
-            pending.pop_back();
-            run.lines.push_back(pending);
-            pending.clear();
-        }
-    }
-    if (!pending.empty()) run.lines.push_back(pending);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return TestSupport::RunCommand(VOSPERA_APP_BINARY, args);
 }
 
 // The index of the first line at or after `from` that contains `text`, or -1.

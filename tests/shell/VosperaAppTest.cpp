@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TestFolder.h"
 
 namespace {
@@ -33,18 +34,6 @@ struct AppRun {
     std::vector<BridgeEvent> events;
     std::vector<std::string> badEventLines;  // "bridge-event" lines that do not parse
 };
-
-std::string Quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
 
 // "bridge-event NAME DETAIL" with both as JSON strings.
 bool ParseEventLine(const std::string& line, BridgeEvent& out) {
@@ -90,26 +79,10 @@ protected:
     }
 
     AppRun Start(const std::vector<std::string>& args) {
-        std::string command = Quote(VOSPERA_APP_BINARY);
-        for (const std::string& a : args) command += " " + Quote(a);
-        command += " 2>&1";
+        TestSupport::CommandRun ran = TestSupport::RunCommand(VOSPERA_APP_BINARY, args);
         AppRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        std::string line;
-        char buffer[4096];
-        std::string pending;
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            pending += buffer;
-            if (!pending.empty() && pending.back() == '\n') {
-                pending.pop_back();
-                run.lines.push_back(pending);
-                pending.clear();
-            }
-        }
-        if (!pending.empty()) run.lines.push_back(pending);
-        const int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.exitCode = ran.exitCode;
+        run.lines = std::move(ran.lines);
         for (const std::string& l : run.lines) {
             if (!l.starts_with("bridge-event")) continue;
             BridgeEvent e;
