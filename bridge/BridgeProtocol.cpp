@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/core/Text.h"
+
 namespace WebView {
 namespace {
 
@@ -145,14 +147,8 @@ std::size_t FindInvalidUtf8(std::string_view bytes, std::size_t from) {
     return bytes.size();
 }
 
-inline int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using Engine::Text::HexValue;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
@@ -266,7 +262,7 @@ void AppendEscapedJsString(std::string& out, std::string_view text) {
                 break;
             default: {  // the remaining control bytes
                 const char escaped[6] = {
-                    '\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+                    '\\', 'u', '0', '0', Engine::Text::HexDigit(c >> 4), Engine::Text::HexDigit(c)};
                 out.append(escaped, sizeof escaped);
                 break;
             }

@@ -12,6 +12,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -39,25 +40,8 @@ auto Answer(Shell*, void (*handler)(const std::string&)) {
 
 constexpr std::string_view kDuduvScene = "AR_I01_Duduv_Schloss";
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
-bool ContainsIgnoreCase(std::string_view text, std::string_view part) {
-    if (part.size() > text.size()) return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if (EqualsIgnoreCase(text.substr(i, part.size()), part)) return true;
-    }
-    return false;
-}
+using Engine::Text::ContainsIgnoreCase;
+using Engine::Text::EqualsIgnoreCase;
 
 bool IsBlank(std::string_view text) {
     for (char c : text) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "apps/vospera/ScriptFile.h"
 #include "ar_session/ARControllerStackLoader.h"
 #include "ar_session/ARDeviceSessionController.h"
 #include "platform/ar/ArSystem.h"
@@ -107,43 +108,26 @@ std::optional<InputScriptEntry> ParseLine(std::string_view line, std::string& wh
 
 InputScript ParseInputScript(std::string_view text) {
     InputScript script;
-    std::size_t lineNumber = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (Words(line).empty() || line.front() == '#') continue;
+    ScriptFile::ForEachLine(text, [&](std::string_view line, std::size_t lineNumber) {
+        if (Words(line).empty()) return true;  // blank but for spaces
         std::string why;
         std::optional<InputScriptEntry> entry = ParseLine(line, why);
         if (!entry) {
             script.entries.clear();
-            script.error = "line " + std::to_string(lineNumber) + ": " + why + ", got \"" +
-                           std::string(line) + "\"";
-            return script;
+            script.error = "line " + std::to_string(lineNumber) + ": " + why + ", got " +
+                           ScriptFile::Quote(line);
+            return false;
         }
         entry->line = lineNumber;
         script.entries.push_back(std::move(*entry));
-    }
-    std::stable_sort(
-        script.entries.begin(), script.entries.end(),
-        [](const InputScriptEntry& a, const InputScriptEntry& b) { return a.time < b.time; });
+        return true;
+    });
+    ScriptFile::SortByTime(script.entries);
     return script;
 }
 
 InputScript ReadInputScript(const std::string& path) {
-    std::optional<std::string> text = Engine::Files::ReadAll(path);
-    if (!text) {
-        InputScript script;
-        script.error = "cannot read the input script " + path;
-        return script;
-    }
-    InputScript script = ParseInputScript(*text);
-    if (!script.error.empty()) script.error = path + ": " + script.error;
-    return script;
+    return ScriptFile::Read<InputScript>(path, "input script", ParseInputScript);
 }
 
 void InputScriptPlayer::Frame() {

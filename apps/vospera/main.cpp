@@ -145,8 +145,9 @@ public:
 
     void Frame() {
         if (next_ >= script_.entries.size()) return;
-        auto* component = Engine::FindObjectOfType<WebView::WebViewComponent>(true);
-        auto* view = component ? component->backendAs<VosperaApp::PrintingWebView>() : nullptr;
+        // The host is looked up once it exists, and again only once it has been destroyed.
+        if (!host_) host_ = Engine::FindObjectOfType<WebView::WebViewComponent>(true);
+        auto* view = host_ ? host_->backendAs<VosperaApp::PrintingWebView>() : nullptr;
         if (view == nullptr || view->CurrentUrl().empty()) return;
         const double now = Engine::Time::RealtimeSinceStartup();
         while (next_ < script_.entries.size() && script_.entries[next_].time <= now + 1e-9) {
@@ -158,6 +159,7 @@ public:
 private:
     VosperaApp::PageScript script_;
     std::size_t next_ = 0;
+    Engine::Ref<WebView::WebViewComponent> host_;
 };
 
 }  // namespace

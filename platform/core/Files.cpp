@@ -10,6 +10,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/core/Text.h"
+
 namespace Engine::Files {
 
 namespace {
@@ -74,11 +76,10 @@ std::string RandomSuffix() {
     }();
     std::mt19937_64 rng(seed ^ (static_cast<unsigned long long>(::getpid()) << 20) ^
                         counter.fetch_add(1));
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string s(12, '0');
     unsigned long long bits = rng();
     for (char& c : s) {
-        c = kHex[bits & 0xF];
+        c = Text::HexDigit(static_cast<unsigned>(bits), /*upper=*/false);
         bits >>= 4;
     }
     return s;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace Engine {
 namespace fs = std::filesystem;
@@ -34,7 +34,6 @@ bool IsRegularFileInside(const fs::path& root, const fs::path& file) {
 
 // Percent-escapes what a Location header path may not hold as it is.
 std::string EscapePath(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (char c : path) {
         auto byte = static_cast<unsigned char>(c);
@@ -42,18 +41,10 @@ std::string EscapePath(std::string_view path) {
             std::string_view("/-._~!$&'()*+,;=:@").find(c) != std::string_view::npos) {
             out += c;
         } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            Text::AppendPercentEscaped(out, byte);
         }
     }
     return out;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -134,7 +125,7 @@ std::string_view ContentTypeFor(const fs::path& file) {
         {".woff2", "font/woff2"},
         {".wasm", "application/wasm"},
     };
-    std::string extension = Lower(file.extension().string());
+    std::string extension = Text::ToLowerAscii(file.extension().string());
     for (const Type& type : kTypes) {
         if (type.extension == extension) return type.contentType;
     }
@@ -154,30 +145,39 @@ bool IsOwnHost(const std::string& host, int port) {
     return name == "127.0.0.1" || name == "localhost" || name == "LOCALHOST" || name == "Localhost";
 }
 
-// Answers one request from the files under `root` (runs on the server's threads).
-void Serve(const fs::path& root, const httplib::Request& request, httplib::Response& response) {
+const char* const kPlainText = "text/plain; charset=utf-8";
+
+// Checks a GET or HEAD request before the mount point serves it (runs on the server's
+// threads). Only a regular file inside `root`, links resolved, is left to the mount point;
+// folders without their slash are redirected, and everything else is answered here, so
+// that no listing, no path out of the folder and no link leading out of it is ever served.
+bool AnswerUnlessServable(const fs::path& root, const httplib::Request& request,
+                          httplib::Response& response) {
     ServedPath served = ResolveServedPath(root, request.path);
+    if (served.kind == ServedPath::Kind::File) return false;
     response.set_header("Cache-Control", "no-cache");
     response.set_header("X-Content-Type-Options", "nosniff");
     switch (served.kind) {
-        case ServedPath::Kind::File:
-            if (auto bytes = Files::ReadAll(served.file)) {
-                response.set_content(*bytes, std::string(ContentTypeFor(served.file)));
-                return;
-            }
-            break;
         case ServedPath::Kind::Redirect:
             response.set_redirect(served.location, 301);
-            return;
+            return true;
         case ServedPath::Kind::Refused:
             response.status = 403;
-            response.set_content("Forbidden\n", "text/plain; charset=utf-8");
-            return;
+            response.set_content("Forbidden\n", kPlainText);
+            return true;
+        case ServedPath::Kind::File:
         case ServedPath::Kind::NotFound:
             break;
     }
     response.status = 404;
-    response.set_content("Not found\n", "text/plain; charset=utf-8");
+    response.set_content("Not found\n", kPlainText);
+    return true;
+}
+
+// The file the mount point serves for `requestPath` (a folder's "index.html").
+fs::path MountedFile(const std::string& requestPath) {
+    return !requestPath.empty() && requestPath.back() == '/' ? fs::path("index.html")
+                                                             : fs::path(requestPath);
 }
 
 }  // namespace
@@ -221,19 +221,41 @@ bool LocalServer::Start() {
     // Only requests addressed to this server by a loopback name: a page of another site whose
     // name was pointed at 127.0.0.1 (DNS rebinding) sends its own name and is refused.
     Impl* raw = impl.get();
-    impl->server.set_pre_routing_handler(
-        [raw](const httplib::Request& request, httplib::Response& response) {
-            if (IsOwnHost(request.get_header_value("Host"), raw->port))
-                return httplib::Server::HandlerResponse::Unhandled;
-            response.status = 421;
-            response.set_content("Misdirected request\n", "text/plain; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        });
     const fs::path servedRoot = impl->root;
-    impl->server.Get(R"(.*)",
-                     [servedRoot](const httplib::Request& request, httplib::Response& response) {
-                         Serve(servedRoot, request, response);
-                     });
+    impl->server.set_pre_routing_handler(
+        [raw, servedRoot](const httplib::Request& request, httplib::Response& response) {
+            using Result = httplib::Server::HandlerResponse;
+            if (!IsOwnHost(request.get_header_value("Host"), raw->port)) {
+                response.status = 421;
+                response.set_content("Misdirected request\n", kPlainText);
+                return Result::Handled;
+            }
+            if (request.method != "GET" && request.method != "HEAD") return Result::Unhandled;
+            return AnswerUnlessServable(servedRoot, request, response) ? Result::Handled
+                                                                       : Result::Unhandled;
+        });
+    // Files are served by the library's mount point, with these headers and our content types.
+    httplib::Headers headers = {{"Cache-Control", "no-cache"},
+                                {"X-Content-Type-Options", "nosniff"}};
+    if (!impl->server.set_mount_point("/", impl->root.string(), std::move(headers))) {
+        Log::Error("Local server: cannot serve " + impl->root.string());
+        return false;
+    }
+    // The content type from our table, for GET and HEAD alike (the file request handler
+    // is not called for HEAD).
+    impl->server.set_post_routing_handler([](const httplib::Request& request,
+                                             httplib::Response& response) {
+        if (response.status != 200 && response.status != 206) return;
+        response.headers.erase("Content-Type");
+        response.set_header("Content-Type", std::string(ContentTypeFor(MountedFile(request.path))));
+    });
+    // A file that went away between the check and the mount point's read.
+    impl->server.Get(R"(.*)", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 404;
+        response.set_header("Cache-Control", "no-cache");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_content("Not found\n", kPlainText);
+    });
 
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) {

@@ -12,7 +12,8 @@
 //   otherwise; "/dir" redirects to "/dir/" (301);
 // - anything else that is not a regular file (also a file asked for as "/file/") gives 404.
 // Responses carry a content type from the file name's extension and "Cache-Control:
-// no-cache", so that edited pages show up on the next load.
+// no-cache", so that edited pages show up on the next load. Every request is checked against
+// these rules (ResolveServedPath) before the HTTP library's mount point sends the file.
 #include <filesystem>
 #include <memory>
 #include <optional>

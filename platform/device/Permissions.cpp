@@ -1,9 +1,7 @@
 #include "platform/device/Permissions.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 #include "platform/device/DeviceState.h"
 
 namespace Engine {
@@ -62,9 +60,7 @@ void Permissions::SetDefaultSetting(PermissionSetting setting) {
 }
 
 std::optional<PermissionSetting> Permissions::ParseSetting(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = Text::ToLowerAscii(text);
     if (lower == "granted") return PermissionSetting::Granted;
     if (lower == "denied") return PermissionSetting::Denied;
     if (lower == "ask" || lower == "asked") return PermissionSetting::Ask;

@@ -2,18 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/core/Text.h"
+
 namespace Engine {
 namespace {
 
-char ToLowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string ToLowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = ToLowerAscii(c);
-    return out;
-}
+using Text::ToLowerAscii;
 
 bool IsAlpha(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -43,6 +43,7 @@ TEST_F(ClipPlaneOptimizerTest, FitsRoundedPlanesAroundVisibleContent) {
         float nearest, farthest;
         float wakeNear, wakeFar;
         float expectNear, expectFar;
+        float x = 0.0f;  // sideways offset of the content from the view axis
     };
     const Case cases[] = {
         {0.57f, 2.3f, 0.1f, 100.0f, 0.5f, 2.4f},
@@ -51,6 +52,9 @@ TEST_F(ClipPlaneOptimizerTest, FitsRoundedPlanesAroundVisibleContent) {
         {2.0f, 9.0f, 0.1f, 5.0f, 1.8f, 5.0f},        // far cut to the wake far plane
         {10.0f, 10.2f, 0.1f, 100.0f, 9.8f, 12.74f},  // far raised to 1.3 x near
         {0.57f, 2.3f, 0.8f, 100.0f, 0.8f, 2.4f},     // near raised to the wake near plane
+        // Off the axis: distances along the view, not straight to the camera.
+        {1.8f, 7.9f, 0.1f, 100.0f, 1.6f, 8.0f, 0.8f},
+        {0.57f, 2.3f, 0.1f, 100.0f, 0.5f, 2.4f, -0.4f},
     };
     for (const Case& c : cases) {
         camera->nearClipPlane = c.wakeNear;
@@ -62,10 +66,12 @@ TEST_F(ClipPlaneOptimizerTest, FitsRoundedPlanesAroundVisibleContent) {
         camera->nearClipPlane = c.wakeNear;
         camera->farClipPlane = c.wakeFar;
         optimizer = o->AddComponent<ClipPlaneOptimizer>();
-        MeshRenderer* slab = Slab("Slab", c.nearest, c.farthest);
+        MeshRenderer* slab = Slab("Slab", c.nearest, c.farthest, c.x);
         runtime.StepFrames(2);
-        EXPECT_NEAR(Near(), c.expectNear, 1e-5f) << c.nearest << ".." << c.farthest;
-        EXPECT_NEAR(Far(), c.expectFar, 1e-4f) << c.nearest << ".." << c.farthest;
+        EXPECT_NEAR(Near(), c.expectNear, 1e-5f)
+            << c.nearest << ".." << c.farthest << " at x " << c.x;
+        EXPECT_NEAR(Far(), c.expectFar, 1e-4f)
+            << c.nearest << ".." << c.farthest << " at x " << c.x;
         EXPECT_GE(Far(), 1.3f * Near() - 1e-5f);
         EXPECT_GE(Near(), c.wakeNear);
         runtime.DestroyNow(*slab->sceneObject());

@@ -54,8 +54,9 @@ TEST_F(DebugSessionControllerTest, DebugPlaneIsInSightWithinThirtyDegrees) {
         float distance;
         bool inSight;
     };
-    const Case cases[] = {{0, 3, true},   {29, 3, true},  {29, 300, true},
-                          {31, 3, false}, {90, 3, false}, {180, 3, false}};
+    const Case cases[] = {{0, 3, true},     {29, 3, true},     {29, 300, true},
+                          {29.9f, 3, true}, {30.1f, 3, false}, {30.1f, 300, false},
+                          {31, 3, false},   {90, 3, false},    {180, 3, false}};
     for (const Case& c : cases) {
         const float r = c.degrees * Math::Deg2Rad;
         plane->transform().SetPosition({c.distance * std::sin(r), 0, c.distance * std::cos(r)});
@@ -79,6 +80,14 @@ TEST_F(DebugSessionControllerTest, PlaneHitsComeFromAPhysicsRayOfAtMostAHundredU
     EXPECT_NEAR(hit->HitPose().position.y, 0.0f, 1e-4f);
     // The rotation of the hit object, not the surface normal.
     EXPECT_TRUE(Math::Approximately(hit->HitPose().rotation, Math::Euler(0, 0, 10)));
+    // A floor turned about its own up axis: the same surface normal, another rotation.
+    for (const Quaternion& turned :
+         {Math::Euler(0, 40, 0), Math::Euler(0, 0, 10) * Math::Euler(0, 70, 0)}) {
+        plane->transform().SetRotation(turned);
+        ASSERT_TRUE(controller->TryGetArPlaneHit(hit));
+        EXPECT_TRUE(Math::Approximately(hit->HitPose().rotation, turned));
+    }
+    plane->transform().SetRotation(Math::Euler(0, 0, 10));
     EXPECT_EQ(hit->CameraPose().position, Vector3(0, 5, 0));
 
     camera->transform().SetPosition({0, 99.9f, 0});
@@ -129,6 +138,15 @@ TEST_F(DebugSessionControllerTest, PlanesShowAndHideThroughTheRenderer) {
     EXPECT_FALSE(planeRenderer->enabled());
     controller->ShowPlanes();
     EXPECT_TRUE(planeRenderer->enabled());
+}
+
+TEST_F(DebugSessionControllerTest, TheScenesMaskIsReplacedNotExtended) {
+    WriteScene("OtherLayers", R"({"objects": [{"name": "Stack", "components": [
+        {"type": "ARDebugSessionController", "floorLayerMask": 257}]}]})");
+    ASSERT_NE(runtime.scenes().LoadScene("OtherLayers"), nullptr);
+    auto* loaded = FindObjectOfType<ARDebugSessionController>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->floorLayerMask.value, 1u << 4);
 }
 
 TEST_F(DebugSessionControllerTest, MissingWaterLayerWarnsAndLeavesTheMask) {

@@ -315,6 +315,24 @@ TEST_F(DeviceSessionControllerTest, PlanesFadeThroughTheSharedTemplateMaterial) 
     runtime.StepSeconds(0.5);
     EXPECT_FLOAT_EQ(material->color().a, 1.0f);
     EXPECT_FALSE(planes->enabled());
+
+    // A show cut short by a hide: the fade-in goes no further, the planes end hidden.
+    controller->HidePlanes();
+    runtime.StepSeconds(0.4);
+    const std::size_t idle = tweens.ActiveCount();
+    controller->ShowPlanes();
+    runtime.StepSeconds(0.1);
+    const float shown = material->color().a;
+    EXPECT_GT(shown, 0.0f);
+    controller->HidePlanes();
+    EXPECT_EQ(tweens.ActiveCount(), idle + 1);  // the hide alone: the fade-in was killed
+    float previous = shown;
+    for (int frame = 0; frame < 25; ++frame) {  // 0.5 s: past the ends of both fades
+        runtime.Step();
+        EXPECT_LE(material->color().a, previous) << "frame " << frame;
+        previous = material->color().a;
+    }
+    EXPECT_FLOAT_EQ(material->color().a, 0.0f);
 }
 
 TEST_F(DeviceSessionControllerTest, PointCloudIsShownAndHiddenWithItsManager) {

@@ -23,6 +23,15 @@ constexpr const char* kArScene = R"({
       "children": [{"name": "Cam", "components": [{"type": "Camera"}]}]}}
 })";
 
+// Looks for the AR camera in its creation step, as the scene's other components do.
+class CameraSeeker : public Component {
+public:
+    Camera* found = nullptr;
+
+protected:
+    void OnCreate() override { found = ARControllerStackLoader::GetArCamera(); }
+};
+
 class StackLoaderTest : public SessionTest::SessionFixture {
 protected:
     StackLoaderTest() {
@@ -71,6 +80,22 @@ TEST_F(StackLoaderTest, MakesTheEditorStackOnceAndOffersItsCamera) {
     EXPECT_EQ(loader->ControllerStack(), nullptr);
     EXPECT_TRUE(FindObjectsOfType<ARDebugSessionController>(true).empty());
     EXPECT_EQ(ARControllerStackLoader::GetArCamera(), nullptr);
+}
+
+TEST_F(StackLoaderTest, TheStackExistsBeforeTheScenesOtherComponentsAreCreated) {
+    runtime.types().Register<CameraSeeker>("CameraSeeker");
+    // The seeker comes first in the scene, so only the loader's early order puts it second.
+    WriteScene("SeekerScene", R"({"objects": [
+        {"name": "Seeker", "components": [{"type": "CameraSeeker"}]},
+        {"name": "Loader", "components": [{"type": "ARControllerStackLoader", "debugStackPrefab": "DebugStack"}]}],
+      "templates": {"DebugStack": {"name": "DebugStack",
+        "components": [{"type": "ARDebugSessionController", "debugCamera": "DebugStack/Cam"}],
+        "children": [{"name": "Cam", "components": [{"type": "Camera"}]}]}}})");
+    ASSERT_NE(runtime.scenes().LoadScene("SeekerScene"), nullptr);
+    auto* seeker = FindObjectOfType<CameraSeeker>();
+    ASSERT_NE(seeker, nullptr);
+    ASSERT_NE(ARControllerStackLoader::GetArCamera(), nullptr);
+    EXPECT_EQ(seeker->found, ARControllerStackLoader::GetArCamera());
 }
 
 TEST_F(StackLoaderTest, TheStackMadeInTheRootSceneGoesWhenTheArSceneUnloads) {

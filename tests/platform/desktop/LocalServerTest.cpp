@@ -328,6 +328,49 @@ TEST_F(ServedFolderTest, ListensOnLoopbackOnlyAndStopsCleanly) {
     EXPECT_EQ(reply->status, 200);
 }
 
+// Every served file carries one Content-Type, from our own table (extensions in any case),
+// and one each of the caching and sniffing headers.
+TEST_F(ServedFolderTest, ServedFilesCarryOneContentTypeOfTheirExtension) {
+    Write(root / "UPPER.HTML", "<p>upper</p>");
+    Write(root / "notes.weird", "weird");
+    Write(root / "shape.svg", "<svg/>");
+    LocalServer server(root);
+    ASSERT_TRUE(server.Start());
+    auto count = [](const Reply& reply, const std::string& name) {
+        std::size_t n = 0;
+        for (std::size_t at = reply.headers.find("\r\n" + name + ":"); at != std::string::npos;
+             at = reply.headers.find("\r\n" + name + ":", at + 1))
+            ++n;
+        return n;
+    };
+    struct Case {
+        std::string target, contentType;
+    };
+    const std::vector<Case> cases = {
+        {"/", "text/html; charset=utf-8"},
+        {"/sub/", "text/html; charset=utf-8"},
+        {"/UPPER.HTML", "text/html; charset=utf-8"},
+        {"/shape.svg", "image/svg+xml"},
+        {"/data.bin", "application/octet-stream"},
+        {"/notes.weird", "application/octet-stream"},
+        {"/link-in.html", "text/html; charset=utf-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        for (const char* method : {"GET", "HEAD"}) {
+            SCOPED_TRACE(method);
+            auto reply = Request(server.Port(), c.target, method);
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->status, 200);
+            EXPECT_EQ(count(*reply, "content-type"), 1u);
+            EXPECT_EQ(reply->Header("content-type"), c.contentType);
+            EXPECT_EQ(count(*reply, "cache-control"), 1u);
+            EXPECT_EQ(count(*reply, "x-content-type-options"), 1u);
+            EXPECT_EQ(reply->Header("x-content-type-options"), "nosniff");
+        }
+    }
+}
+
 TEST(LocalServerStartTest, AFolderThatIsNotThereIsAnError) {
     Log::ScopedCapture log;
     LocalServer server(fs::temp_directory_path() / "vospera-no-such-folder" / "site");
