@@ -100,11 +100,12 @@ void FrameRenderer::DrawShadowTextures(RenderBackend& backend) {
         const std::shared_ptr<RenderTexture>& texture = drawer->shadowTexture();
         const Bounds reach = projector->ReachBounds();
         if (drawer->IsDirty()) {
+            // Casters are taken whatever their depth; the reach only bounds the receivers.
             casters_.clear();
             const LayerMask casterLayers = drawer->EffectiveCasterLayers();
             for (Renderer* r : Renderer::AllEnabled()) {
                 if (!r->IsActiveAndEnabled() || !OnLayer(casterLayers, *r)) continue;
-                if (!reach.Intersects(r->bounds())) continue;
+                if (!projector->TakesCaster(r->bounds())) continue;
                 const Mesh* mesh = MeshOf(*r);
                 if (mesh == nullptr) continue;
                 const Matrix4x4 model = r->transform().LocalToWorldMatrix();

@@ -10,7 +10,12 @@ namespace {
 const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uMatrix;
-void main() { gl_Position = uMatrix * vec4(aPosition, 1.0); }
+// Only where a caster falls on the texture matters, not its depth: pinning z inside the
+// clip range keeps casters before the near or beyond the far plane.
+void main() {
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+    gl_Position.z = 0.0;
+}
 )";
 
 const char* kFragment = R"(

@@ -1,6 +1,7 @@
 #include "platform/render/Projector.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/ext/matrix_clip_space.hpp>
 
@@ -63,6 +64,30 @@ Bounds Projector::ReachBounds() const {
         }
     }
     return b;
+}
+
+bool Projector::TakesCaster(const Bounds& world) const {
+    const Matrix4x4 toProjector = worldToProjectorMatrix();
+    Vector3 lo(0.0f), hi(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner =
+            world.center + world.extents * Vector3((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
+                                                   (i & 4) ? 1.0f : -1.0f);
+        const Vector3 p = Vector3(toProjector * Vector4(corner, 1.0f));
+        lo = i == 0 ? p : glm::min(lo, p);
+        hi = i == 0 ? p : glm::max(hi, p);
+    }
+    const float aspect = aspectRatio > 0.0f ? aspectRatio : 1.0f;
+    if (orthographic) {
+        const float h = orthographicSize;
+        const float w = h * aspect;
+        return hi.x >= -w && lo.x <= w && hi.y >= -h && lo.y <= h;
+    }
+    if (hi.z <= 0.0f) return false;
+    // The frustum's widest half-extents over the box's depth, at its far side.
+    const float h = std::tan(fieldOfView * Math::Deg2Rad * 0.5f) * hi.z;
+    const float w = h * aspect;
+    return hi.x >= -w && lo.x <= w && hi.y >= -h && lo.y <= h;
 }
 
 }  // namespace Engine

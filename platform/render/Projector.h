@@ -40,6 +40,11 @@ public:
     Matrix4x4 projectionMatrix() const;
     // The world box that holds everything the projector reaches.
     Bounds ReachBounds() const;
+    // Whether a world box can cast into the shadow texture. The near and far planes bound
+    // where the shadow is received, not where casters stand: an orthographic projector
+    // takes any box over its footprint, in front of it or behind it (an item stands above
+    // the projector under it); a perspective one takes a box in front of it, at any distance.
+    bool TakesCaster(const Bounds& world) const;
 
     // Every enabled projector on an active object, in enabling order.
     static const std::vector<Projector*>& AllEnabled();

@@ -131,6 +131,43 @@ TEST_F(GoldenTest, ProjectedShadowDarkensTheFloorUnderTheCaster) {
     EXPECT_EQ(drawer->redrawCount(), 2);
 }
 
+TEST_F(GoldenTest, CasterAboveTheProjectorStillShadowsTheFloor) {
+    // As an item sets it up: the projector just over the floor, looking down, reaching a
+    // little below the floor; the item stands well above it, outside near..far.
+    MakeCamera({0, 3, -2}, {0, 0, 0}, Color(0.85f, 0.88f, 0.92f, 1));
+    MakeLight({60, -150, 0});
+    MakeMesh("Floor", "plane", {0, 0, 0},
+             std::make_shared<Material>("Floor", Color(0.8f, 0.8f, 0.75f, 1), "Standard"))
+        ->transform()
+        .SetLocalScale(Vector3(0.3f));
+    auto* caster =
+        MakeMesh("Item", "cube", {0, 0.8f, 0},
+                 std::make_shared<Material>("Item", Color(0.3f, 0.5f, 0.9f, 1), "Standard"));
+    caster->transform().SetLocalScale(Vector3(0.3f));
+    caster->sceneObject()->SetLayer(10);
+
+    SceneObject* shadow = SceneObject::Create("Shadow");
+    shadow->transform().SetEulerAngles({90, 0, 0});
+    shadow->transform().SetPosition({0, 0.1f, 0});
+    auto* projector = shadow->AddComponent<Projector>();
+    projector->orthographicSize = 0.5f;
+    projector->nearClipPlane = 0.0f;
+    projector->farClipPlane = 0.105f;
+    auto* drawer = shadow->AddComponent<ShadowTargetDrawer>();
+    drawer->textureSize = 128;
+    ASSERT_LT(shadow->transform().Forward().y, -0.99f);
+
+    // The camera sees the floor straight under the item past its front edge.
+    const auto shadowed = renderer.Draw(kWidth, kHeight).At(kWidth / 2, kHeight / 2);
+    caster->sceneObject()->SetLayer(0);
+    drawer->SetDirty();
+    const auto lit = renderer.Draw(kWidth, kHeight).At(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(drawer->redrawCount(), 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(shadowed[static_cast<std::size_t>(c)], lit[static_cast<std::size_t>(c)] - 40)
+            << "channel " << c;
+}
+
 // An equirectangular image: sky above the horizon, ground below, a red stripe from 20 to
 // 30 degrees of longitude (0 is +z, 90 is +x) and a yellow one from 60 to 70.
 std::shared_ptr<Texture2D> Panorama() {
