@@ -47,10 +47,16 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
     reservedElements_ = totalElements;
 
     const std::size_t vertexCount = static_cast<std::size_t>(totalElements) * 4;
-    m_Verts.assign(vertexCount, Vector3(0.0f));
+    m_Mesh->SetTriangles(std::span<const std::uint32_t>{});
+    m_Mesh->SetIndexFormat(vertexCount > 65535 ? Engine::IndexFormat::UInt32
+                                               : Engine::IndexFormat::UInt16);
+    m_Verts = m_Mesh->WriteVertices(vertexCount);
+    std::fill(m_Verts.begin(), m_Verts.end(), Vector3(0.0f));
+    m_Mesh->SetBounds(Engine::Bounds());  // every point at the origin
+    m_ShapeData = m_Mesh->WriteUVs(0);
+    m_NeighborPoints = m_Mesh->WriteUVs(1);
+    std::fill(m_NeighborPoints.begin(), m_NeighborPoints.end(), Vector4(0.0f));
     m_Colors.assign(vertexCount, Color32{255, 255, 255, 255});
-    m_ShapeData.resize(vertexCount);
-    m_NeighborPoints.assign(vertexCount, Vector4(0.0f));
     m_Indices.resize(static_cast<std::size_t>(totalElements) * 6);
     for (int k = 0; k < totalElements; ++k) {
         Vector4* shape = &m_ShapeData[First(k)];
@@ -68,28 +74,22 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
         idx[5] = v + 3;
     }
 
-    m_Mesh->SetTriangles(std::span<const std::uint32_t>{});
-    m_Mesh->SetIndexFormat(vertexCount > 65535 ? Engine::IndexFormat::UInt32
-                                               : Engine::IndexFormat::UInt16);
-    m_Mesh->SetVertices(m_Verts);
-    m_Mesh->SetUVs(0, std::span<const Vector4>(m_ShapeData));
-    m_Mesh->SetUVs(1, std::span<const Vector4>(m_NeighborPoints));
     m_Mesh->SetTriangles(std::span<const std::uint32_t>(m_Indices));
 }
 
 void XRMeshChain::RefreshMesh() {
     if (!m_Mesh) return;
-    bool positions = HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Positions);
-    if (positions) {
-        m_Mesh->SetVertices(m_Verts);  // also fits the bounds
-        m_Mesh->SetUVs(1, std::span<const Vector4>(m_NeighborPoints));
+    // The data is already in the mesh's channels: these calls only count and mark the
+    // uploads (the views stay where they are, as the sizes do not change).
+    if (HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Positions)) {
+        m_Verts = m_Mesh->WriteVertices(m_Verts.size());
+        m_NeighborPoints = m_Mesh->WriteUVs(1);
     }
     if (HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Colors))
         m_Mesh->SetColors(std::span<const Color32>(m_Colors));
-    if (HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Sizes))
-        m_Mesh->SetUVs(0, std::span<const Vector4>(m_ShapeData));
+    if (HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Sizes)) m_ShapeData = m_Mesh->WriteUVs(0);
     m_DataThatNeedsUpdate = MeshRefreshFlag::None;
-    if (!positions) m_Mesh->RecalculateBounds();
+    m_Mesh->SetBounds(PositionBounds());
 
     if (m_WorldSpaceData && m_OwnerTransform) {
         Engine::Bounds world = m_Mesh->bounds();
@@ -110,6 +110,20 @@ void XRMeshChain::RefreshMesh() {
         }
         m_Mesh->SetBounds(local);
     }
+}
+
+Engine::Bounds XRMeshChain::PositionBounds() const {
+    // Corners 1 and 3 repeat corners 0 and 2, so they add nothing to the box.
+    if (m_Verts.empty()) return Engine::Bounds();
+    Vector3 mn = m_Verts.front();
+    Vector3 mx = m_Verts.front();
+    for (std::size_t v = 0; v < m_Verts.size(); v += 2) {
+        mn = glm::min(mn, m_Verts[v]);
+        mx = glm::max(mx, m_Verts[v]);
+    }
+    Engine::Bounds box;
+    box.SetMinMax(mn, mx);
+    return box;
 }
 
 void XRMeshChain::SetMeshDataDirty(MeshRefreshFlag dataThatNeedsUpdate) {

@@ -17,6 +17,9 @@
 //
 // The element writers only change the chain's buffers. The caller marks what it changed
 // (SetMeshDataDirty) and calls RefreshMesh once, which uploads only the marked channels.
+// Positions, uv0 and uv1 are written straight into the mesh's own channels (no copy; the
+// upload is counted and marked at the refresh), so nothing else may resize them; the
+// colours are kept apart until a refresh with Colors sends them.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -104,11 +107,14 @@ public:
 private:
     void CheckIndex(int elementIndex) const;
 
-    std::vector<Engine::Vector3> m_Verts;
+    // The box of the positions (each element's corners 0 and 2 hold its points).
+    Engine::Bounds PositionBounds() const;
+
+    // Views of the mesh's positions, uv0 and uv1 (four wide, w = 0).
+    std::span<Engine::Vector3> m_Verts;
     std::vector<Engine::Color32> m_Colors;
-    std::vector<Engine::Vector4> m_ShapeData;
-    // Kept four wide (w = 0), as the mesh stores uv1, so that an upload is a plain copy.
-    std::vector<Engine::Vector4> m_NeighborPoints;
+    std::span<Engine::Vector4> m_ShapeData;
+    std::span<Engine::Vector4> m_NeighborPoints;
     std::vector<std::uint32_t> m_Indices;
     MeshRefreshFlag m_DataThatNeedsUpdate = MeshRefreshFlag::All;
     std::shared_ptr<Engine::Mesh> m_Mesh;

@@ -59,8 +59,7 @@ Mesh::Mesh(const Mesh& other)
       bounds_(other.bounds_),
       dynamic_(other.dynamic_) {}
 
-void Mesh::SetVertices(std::span<const Vector3> positions) {
-    const std::size_t n = positions.size();
+void Mesh::FitToVertexCount(std::size_t n) {
     if (n != positions_.size()) {
         Shrink(normals_, n);
         Shrink(uv0_, n);
@@ -74,10 +73,36 @@ void Mesh::SetVertices(std::span<const Vector3> positions) {
                 list.clear();
         }
     }
+}
+
+void Mesh::SetVertices(std::span<const Vector3> positions) {
+    FitToVertexCount(positions.size());
     positions_.assign(positions.begin(), positions.end());
     ++uploads_.positions;
     Mark(kChannelPositions);
     RecalculateBounds();
+}
+
+std::span<Vector3> Mesh::WriteVertices(std::size_t count) {
+    FitToVertexCount(count);
+    positions_.resize(count, Vector3(0.0f));
+    ++uploads_.positions;
+    Mark(kChannelPositions);
+    return positions_;
+}
+
+std::span<Vector4> Mesh::WriteUVs(int channel) {
+    if (channel != 0 && channel != 1) return {};
+    std::vector<Vector4>& target = channel == 0 ? uv0_ : uv1_;
+    target.resize(positions_.size(), Vector4(0.0f));
+    if (channel == 0) {
+        ++uploads_.uv0;
+        Mark(kChannelUv0);
+    } else {
+        ++uploads_.uv1;
+        Mark(kChannelUv1);
+    }
+    return target;
 }
 
 bool Mesh::SetNormals(std::span<const Vector3> normals) {

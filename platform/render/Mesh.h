@@ -94,6 +94,14 @@ public:
     bool SetUVs(int channel, std::span<const Vector3> uvs);
     bool SetColors(std::span<const Color32> colors);
     bool SetColors(std::span<const Color> colors);
+    // Writable channels, for code that builds its data in place (no copy). Each call counts
+    // as one upload of the channel and marks it dirty, as its setter does; the span stays
+    // valid until the channel is resized. WriteVertices sizes the positions to `count` as
+    // SetVertices does (added ones at the origin) but leaves the bounds to the caller
+    // (RecalculateBounds or SetBounds). WriteUVs sizes uv channel 0 or 1 to the vertex count
+    // (added ones zero); another channel gives an empty span and changes nothing.
+    std::span<Vector3> WriteVertices(std::size_t count);
+    std::span<Vector4> WriteUVs(int channel);
 
     // --- indices -----------------------------------------------------------------------------
     IndexFormat indexFormat() const { return indexFormat_; }
@@ -152,6 +160,8 @@ public:
 
 private:
     bool FitsVertices(std::size_t n) const { return n == 0 || n == positions_.size(); }
+    // Drops what no longer fits a vertex count of n.
+    void FitToVertexCount(std::size_t n);
     void Mark(std::uint32_t channels) {
         dirty_ |= channels;
         ++version_;

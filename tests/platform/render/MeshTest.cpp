@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,39 @@ TEST(MeshTest, UploadCountersAndDirtyChannels) {
     EXPECT_EQ(m.colors32()[0], (Color32{0, 255, 0, 255}));
     EXPECT_TRUE(m.isDynamic());
     EXPECT_EQ(m.gpuUploads(), 1);
+}
+
+// Channels written in place: counted and marked like their setters, sized to the
+// vertices, what no longer fits dropped, the bounds left alone.
+TEST(MeshTest, WritableChannelsCountAsUploads) {
+    Mesh m;
+    m.SetVertices(Square());
+    ASSERT_TRUE(m.SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+    ASSERT_TRUE(m.SetColors(std::vector<Color32>(4)));
+    m.SetBounds(Bounds(Vector3(7), Vector3(1)));
+    m.ClearDirty();
+
+    std::span<Vector3> p = m.WriteVertices(4);
+    EXPECT_EQ(p.data(), m.vertices().data()) << "same size: the storage stays";
+    p[2] = Vector3(9, 9, 9);
+    EXPECT_EQ(m.vertices()[2], Vector3(9, 9, 9));
+    EXPECT_EQ(m.bounds().center, Vector3(7)) << "the caller fits the bounds";
+    std::span<Vector4> uv = m.WriteUVs(1);
+    ASSERT_EQ(uv.size(), 4u);
+    EXPECT_EQ(uv[3], Vector4(0.0f));
+    uv[3] = Vector4(1, 2, 3, 4);
+    EXPECT_EQ(m.uv(1)[3], Vector4(1, 2, 3, 4));
+    EXPECT_TRUE(m.WriteUVs(2).empty());
+    EXPECT_EQ(m.dirtyChannels(), static_cast<std::uint32_t>(kChannelPositions | kChannelUv1));
+    EXPECT_EQ(m.uploadCounts(), (MeshUploadCounts{2, 0, 0, 1, 1, 1}));
+
+    std::span<Vector3> two = m.WriteVertices(2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(m.vertexCount(), 2);
+    EXPECT_TRUE(m.colors32().empty());
+    EXPECT_TRUE(m.uv(1).empty());
+    EXPECT_TRUE(m.GetTriangles().empty()) << "indices past the vertices are dropped";
+    EXPECT_EQ(m.WriteVertices(6)[5], Vector3(0.0f)) << "added positions at the origin";
 }
 
 TEST(MeshTest, BoundsFollowThePositions) {
