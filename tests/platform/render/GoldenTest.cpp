@@ -63,6 +63,14 @@ protected:
         r->SetSharedMaterial(std::move(material));
         return r;
     }
+    // A light floor plane 3 x 3 at the origin, where the shadow tests look for darkening.
+    MeshRenderer* MakeFloor() {
+        MeshRenderer* floor =
+            MakeMesh("Floor", "plane", {0, 0, 0},
+                     std::make_shared<Material>("Floor", Color(0.8f, 0.8f, 0.75f, 1), "Standard"));
+        floor->transform().SetLocalScale(Vector3(0.3f));
+        return floor;
+    }
     Runtime runtime{std::make_unique<SteppedClock>(0.02)};
     TestSupport::HeadlessRenderer renderer;
 };
@@ -95,10 +103,7 @@ TEST_F(GoldenTest, LitCubeWithTransparentPreviewOverOpaque) {
 TEST_F(GoldenTest, ProjectedShadowDarkensTheFloorUnderTheCaster) {
     MakeCamera({0, 3, -4}, {0, 0, 0.3f}, Color(0.85f, 0.88f, 0.92f, 1));
     MakeLight({60, -150, 0});
-    MakeMesh("Floor", "plane", {0, 0, 0},
-             std::make_shared<Material>("Floor", Color(0.8f, 0.8f, 0.75f, 1), "Standard"))
-        ->transform()
-        .SetLocalScale(Vector3(0.3f));
+    MakeFloor();
     auto* caster =
         MakeMesh("Box", "cube", {0, 0.6f, 0},
                  std::make_shared<Material>("Box", Color(0.3f, 0.5f, 0.9f, 1), "Standard"));
@@ -136,10 +141,7 @@ TEST_F(GoldenTest, CasterAboveTheProjectorStillShadowsTheFloor) {
     // little below the floor; the item stands well above it, outside near..far.
     MakeCamera({0, 3, -2}, {0, 0, 0}, Color(0.85f, 0.88f, 0.92f, 1));
     MakeLight({60, -150, 0});
-    MakeMesh("Floor", "plane", {0, 0, 0},
-             std::make_shared<Material>("Floor", Color(0.8f, 0.8f, 0.75f, 1), "Standard"))
-        ->transform()
-        .SetLocalScale(Vector3(0.3f));
+    MakeFloor();
     auto* caster =
         MakeMesh("Item", "cube", {0, 0.8f, 0},
                  std::make_shared<Material>("Item", Color(0.3f, 0.5f, 0.9f, 1), "Standard"));
