@@ -8,6 +8,25 @@
 
 namespace Engine {
 
+void Slider::OnCreate() {
+    value_ = Constrain(value_);
+    UpdateVisuals();
+}
+
+void Slider::UpdateVisuals() {
+    const float n = NormalizedValue();
+    if (n == shownNormalized_) return;
+    shownNormalized_ = n;
+    if (RectTransform* fill = fillRect.get()) {
+        fill->SetAnchorMin({0.0f, fill->AnchorMin().y});
+        fill->SetAnchorMax({n, fill->AnchorMax().y});
+    }
+    if (RectTransform* handle = handleRect.get()) {
+        handle->SetAnchorMin({n, handle->AnchorMin().y});
+        handle->SetAnchorMax({n, handle->AnchorMax().y});
+    }
+}
+
 float Slider::Constrain(float value) const {
     const float lo = std::min(minValue, maxValue);
     const float hi = std::max(minValue, maxValue);
@@ -21,11 +40,13 @@ void Slider::SetValue(float value) {
     const float next = Constrain(value);
     if (next == value_) return;
     value_ = next;
+    UpdateVisuals();
     onValueChanged.Invoke(value_);
 }
 
 void Slider::SetValueWithoutNotify(float value) {
     value_ = Constrain(value);
+    UpdateVisuals();
 }
 
 float Slider::NormalizedValue() const {

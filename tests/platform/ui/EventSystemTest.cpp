@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "UiTestUtil.h"
@@ -245,6 +247,50 @@ TEST_F(EventSystemTest, AWholeNumberSliderRoundsClampsAndFollowsTheFinger) {
     slider->interactable = false;
     Tap({0, 50});
     EXPECT_EQ(slider->Value(), 3.0f);
+}
+
+TEST_F(EventSystemTest, ASlidersFillAndHandleShowItsValue) {
+    RectTransform* box = MakeBox("Stages", canvas, {0, 0}, {800, 100});  // pixels 0..400
+    box->sceneObject()->AddComponent<Image>();
+    RectTransform* fill = MakeRect("Fill", box);
+    fill->SetAnchorMin({0.3f, 0.25f});  // the vertical anchors are the fill's own
+    fill->SetAnchorMax({0.9f, 0.75f});
+    RectTransform* handle = MakeRect("Handle", box);
+    auto* slider = box->sceneObject()->AddComponent<Slider>();
+    slider->fillRect.Reset(fill);
+    slider->handleRect.Reset(handle);
+    slider->minValue = 0;
+    slider->maxValue = 4;
+    slider->wholeNumbers = true;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float shown;
+    };
+    const Case cases[] = {
+        {"set value", [&] { slider->SetValue(1.0f); }, 0.25f},
+        {"without notify", [&] { slider->SetValueWithoutNotify(3.0f); }, 0.75f},
+        {"range grows", [&] { slider->maxValue = 6; }, 0.5f},
+        {"dragged to the end",
+         [&] {
+             runtime.input().BeginTouch(0, {399, 50});
+             runtime.Step();
+             runtime.input().EndTouch(0, {399, 50});
+         },
+         1.0f},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        runtime.Step();
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(fill->AnchorMin().x, 0.0f);
+        EXPECT_FLOAT_EQ(fill->AnchorMax().x, c.shown);
+        EXPECT_FLOAT_EQ(fill->AnchorMin().y, 0.25f);
+        EXPECT_FLOAT_EQ(fill->AnchorMax().y, 0.75f);
+        EXPECT_FLOAT_EQ(handle->AnchorMin().x, c.shown);
+        EXPECT_FLOAT_EQ(handle->AnchorMax().x, c.shown);
+    }
 }
 
 }  // namespace
