@@ -52,8 +52,14 @@ Engine::Routine ARItemStoryDefault::PlayAndWait(Engine::Ref<Engine::TimelineDire
                 this);
         co_return;
     }
-    director->Play();
+    PlayDirector(*director, field);
     while (director && director->state() != Engine::PlayState::Paused) co_await Engine::WaitFrame{};
+    if (director) Engine::Log::Info(objectName() + ": " + field + " ended", this);
+}
+
+void ARItemStoryDefault::PlayDirector(Engine::TimelineDirector& director, const char* field) {
+    Engine::Log::Info(objectName() + ": plays " + field, this);
+    director.Play();
 }
 
 Engine::Routine ARItemStoryDefault::PlayScript() {

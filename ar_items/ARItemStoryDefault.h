@@ -9,6 +9,9 @@
 // To wait until a director ends is to test its state right after starting it and then
 // once per frame, going on at the first test that finds it paused. A director that is
 // not set is never playing and passes at once (with a warning when it was required).
+//
+// Each timeline the item starts is logged as "<item>: plays <field>", and the end of one
+// the script waited for as "<item>: <field> ended", so a run's log shows the story's steps.
 #include "ar_items/ARItemPoiDefault.h"
 #include "ar_items/StoryPoi.h"
 #include "platform/engine/Routine.h"
@@ -51,6 +54,8 @@ protected:
     void SetWaitForInput(bool wait) { _waitForInput = wait; }
 
     static bool IsPlaying(const Engine::TimelineDirector* director);
+    // Plays the director and logs it under the field's name.
+    void PlayDirector(Engine::TimelineDirector& director, const char* field);
     // Plays the director and waits until it ends; passes at once when it is not set,
     // warning with the field's name when `required`.
     Engine::Routine PlayAndWait(Engine::Ref<Engine::TimelineDirector> director, const char* field,

@@ -28,7 +28,8 @@ void ARItemStoryTorfstecher::StopPlayScript() {
 void ARItemStoryTorfstecher::StoryPoiClicked(Poi::StoryPoi* storyPoi) {
     if (!_targetPoi || IsPlaying(playerFalsch.get())) return;
     if (storyPoi != _targetPoi.get()) {
-        if (Engine::TimelineDirector* falsch = playerFalsch.get()) falsch->Play();
+        if (Engine::TimelineDirector* falsch = playerFalsch.get())
+            PlayDirector(*falsch, "playerFalsch");
         return;
     }
     _targetPoi = nullptr;

@@ -49,16 +49,20 @@ void ARItemStoryWebstuhl::StopPlayScript() {
 void ARItemStoryWebstuhl::StoryPoiClicked(Poi::StoryPoi* storyPoi) {
     if (IsSomethingPlaying() || storyPoi == nullptr) return;
     _actualPlayingDirector = nullptr;
-    const std::array<
-        std::pair<const Engine::Ref<Poi::StoryPoi>*, const Engine::Ref<Engine::TimelineDirector>*>,
-        4>
-        pairs{{{&triggerKeys, &playerKeys},
-               {&triggerUhr, &playerUhr},
-               {&triggerWebstuhl, &playerWebstuhl},
-               {&triggerRapport, &playerRapport}}};
-    for (const auto& [trigger, director] : pairs) {
-        if (trigger->get() == storyPoi) {
-            _actualPlayingDirector = *director;
+    struct Pair {
+        const Engine::Ref<Poi::StoryPoi>* trigger;
+        const Engine::Ref<Engine::TimelineDirector>* director;
+        const char* field;
+    };
+    const std::array<Pair, 4> pairs{{{&triggerKeys, &playerKeys, "playerKeys"},
+                                     {&triggerUhr, &playerUhr, "playerUhr"},
+                                     {&triggerWebstuhl, &playerWebstuhl, "playerWebstuhl"},
+                                     {&triggerRapport, &playerRapport, "playerRapport"}}};
+    const char* field = nullptr;
+    for (const Pair& p : pairs) {
+        if (p.trigger->get() == storyPoi) {
+            _actualPlayingDirector = *p.director;
+            field = p.field;
             break;
         }
     }
@@ -67,7 +71,7 @@ void ARItemStoryWebstuhl::StoryPoiClicked(Poi::StoryPoi* storyPoi) {
     if (std::none_of(_poiPlayed.begin(), _poiPlayed.end(),
                      [&](const Engine::Ref<Poi::StoryPoi>& p) { return p.get() == storyPoi; }))
         _poiPlayed.emplace_back(storyPoi);
-    director->Play();
+    PlayDirector(*director, field);
 }
 
 Engine::Routine ARItemStoryWebstuhl::PlayScript() {

@@ -129,7 +129,9 @@ void ShowingPanelStory::StartLookAt(Engine::Transform* target) {
 void ShowingPanelStory::ActionButtonClicked() {
     StoryPoi* target = lastClickableTarget.get();
     ARItemStoryDefault* item = arItemStoryDefault.get();
-    if (target != nullptr && item != nullptr) item->StoryPoiClicked(target);
+    if (target == nullptr || item == nullptr) return;
+    Engine::Log::Info("ShowingPanelStory: picked " + target->objectName(), this);
+    item->StoryPoiClicked(target);
 }
 
 void ShowingPanelStory::Hide() {

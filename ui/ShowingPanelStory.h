@@ -4,7 +4,9 @@
 // title shows, the action button comes in and the character's head turns to it for 3 s
 // (unscaled time); the action button, or a tap anywhere on blank screen, picks it. A tap
 // while nothing is gazed picks the object under the tap (it punches; no title, button or
-// head turn come with it). As soon as the item stops waiting, the gazed object is let go.
+// head turn come with it). Each pick handed to the item is logged ("ShowingPanelStory:
+// picked <object>"); the item may still refuse it. As soon as the item stops waiting, the
+// gazed object is let go.
 //
 // A tap is kept until the panel's next frame and handled after that frame's gaze. A tap
 // is dropped while the item does not wait for input and when the panel hides, so a tap

@@ -301,6 +301,59 @@ TEST_F(StoryItemsTest, ALoomTriggerWithoutDirectorNeitherPlaysNorCounts) {
     EXPECT_EQ(PlayingNow(LOOM_DIRECTORS), std::vector<std::string>{});
 }
 
+// The Info lines of the story items, in order.
+std::vector<std::string> StorySteps(const CaptureLogHandler& log) {
+    std::vector<std::string> out;
+    for (const auto& e : log.entries)
+        if (e.level == LogLevel::Info && e.text.rfind("Item: ", 0) == 0) out.push_back(e.text);
+    return out;
+}
+
+TEST_F(StoryItemsTest, TheLogShowsEachTimelineAPickStartsAndEachAwaitedEnd) {
+    {
+        SCOPED_TRACE("peat cutter");
+        Log::ScopedCapture log;
+        auto* item = LoadItem<ARItemStoryTorfstecher>(
+            StoryItem("ARItemStoryTorfstecher", PEAT_OBJECTS, PEAT_DIRECTORS, PeatFields()));
+        item->ShowFullObject();
+        UntilEnded("Start");
+        runtime.Step();
+        item->StoryPoiClicked(P("Most"));  // wrong
+        UntilEnded("Falsch");
+        runtime.Step();
+        item->StoryPoiClicked(P("Schnur"));  // right
+        runtime.Step();
+        UntilEnded("Richtig");
+        runtime.Step();
+        UntilEnded("Torfspaten");
+        runtime.Step();
+        item->StoryPoiClicked(P("Schnur"));  // wrong for question 2
+        EXPECT_EQ(
+            StorySteps(*log),
+            (std::vector<std::string>{"Item: plays playerStart", "Item: playerStart ended",
+                                      "Item: plays playerFalsch", "Item: plays playerRichtig",
+                                      "Item: playerRichtig ended", "Item: plays playerTorfspaten",
+                                      "Item: playerTorfspaten ended", "Item: plays playerFalsch"}));
+        runtime.scenes().UnloadAll();
+    }
+    {
+        SCOPED_TRACE("loom");
+        Log::ScopedCapture log;
+        auto* item = LoadItem<ARItemStoryWebstuhl>(
+            StoryItem("ARItemStoryWebstuhl", LOOM_OBJECTS, LOOM_DIRECTORS, LoomFields(false)));
+        item->ShowFullObject();
+        UntilEnded("Start");
+        runtime.Step();
+        item->StoryPoiClicked(P("Uhr"));  // no director: nothing plays, nothing logged
+        item->StoryPoiClicked(P("Rapport"));
+        item->StoryPoiClicked(P("Keys"));  // ignored while Rapport plays
+        UntilEnded("Rapport");
+        EXPECT_EQ(StorySteps(*log),
+                  (std::vector<std::string>{"Item: plays playerStart", "Item: playerStart ended",
+                                            "Item: plays playerRapport"}));
+    }
+}
+
 TEST_F(StoryItemsTest, TheBaseItemPlaysItsOpeningOnlyAndMissingDirectorsPassAtOnce) {
     auto* item = LoadItem<ARItemStoryDefault>(
         StoryItem("ARItemStoryDefault", {"Plate"}, {"Start"},

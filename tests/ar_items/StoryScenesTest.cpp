@@ -25,12 +25,13 @@ namespace {
 class StoryScenesTest : public StoryTest::StoryFixture {
 protected:
     StoryScenesTest() : StoryFixture(0.25) {
-        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
-        const std::filesystem::path scenes =
-            std::filesystem::path(source ? source : ".") / "scenes";
-        runtime.LoadProjectSettings(scenes / "project.json");
-        std::ifstream in(scenes / "StoryPrefabs.json");
+        runtime.LoadProjectSettings(ScenesFolder() / "project.json");
+        std::ifstream in(ScenesFolder() / "StoryPrefabs.json");
         prefabs = nlohmann::json::parse(in);
+    }
+    static std::filesystem::path ScenesFolder() {
+        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
+        return std::filesystem::path(source ? source : ".") / "scenes";
     }
     // Loads a scene holding the one story item, with an AR camera in front of it, and runs
     // its first frame (the item hides).
@@ -96,6 +97,65 @@ TEST_F(StoryScenesTest, EveryStoryItemLoadsAndItsOpeningSpeaksWithSubtitles) {
         EXPECT_FALSE(log->Contains("not specified"));
         EXPECT_FALSE(log->Contains("Could not find"));
         runtime.scenes().UnloadAll();
+    }
+}
+
+// The AR scenes hold copies of the prefab templates (a scene reads templates of its own
+// file only): a fix made in one place and not the other shows here.
+TEST_F(StoryScenesTest, TheArScenesHoldTheStoryItemsOfThePrefabs) {
+    const std::pair<const char*, const char*> scenes[] = {{"AR_StoryDefault", "StoryDefault"},
+                                                          {"AR_Torfstecher", "StoryTorfstecher"},
+                                                          {"AR_Webstuhl", "StoryWebstuhl"}};
+    for (const auto& [sceneName, templateName] : scenes) {
+        SCOPED_TRACE(sceneName);
+        std::ifstream in(ScenesFolder() / (std::string(sceneName) + ".json"));
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        const nlohmann::json* copy = nullptr;
+        for (const auto& o : scene["objects"])
+            if (o.value("name", "") == templateName) copy = &o;
+        ASSERT_NE(copy, nullptr);
+        const nlohmann::json& original = prefabs["templates"][templateName];
+        EXPECT_TRUE(*copy == original) << "the scene's copy differs from the prefab: "
+                                       << nlohmann::json::diff(original, *copy).dump(1);
+    }
+}
+
+// The subtitle text lies over the photo button: it must not take the button's taps.
+TEST_F(StoryScenesTest, TheSubtitleTextCatchesNoTaps) {
+    for (const char* name : {"StoryDefault", "StoryTorfstecher", "StoryWebstuhl"}) {
+        SCOPED_TRACE(name);
+        Place<ARItemStoryDefault>(name);
+        ASSERT_NE(Subtitle(), nullptr);
+        EXPECT_FALSE(Subtitle()->raycastTarget);
+        runtime.scenes().UnloadAll();
+    }
+}
+
+// The prefab scene shows all three stories side by side: each speaks with its own
+// character (a voice bound by tag would find whichever tagged character comes first).
+TEST_F(StoryScenesTest, InThePreviewEachStorySpeaksWithItsOwnCharacter) {
+    nlohmann::json preview = prefabs;
+    ASSERT_NE(Load("StoryPrefabs", preview.dump()), nullptr);
+    runtime.Step();
+    const std::pair<const char*, const char*> stories[] = {{"StoryTorfstecher", "Torfstecher"},
+                                                           {"StoryWebstuhl", "Weberin"}};
+    for (const auto& [itemName, speaker] : stories) {
+        SCOPED_TRACE(itemName);
+        Log::ScopedCapture log;
+        auto* item = Get<ARItemStoryDefault>(itemName);
+        ASSERT_NE(item, nullptr);
+        item->ShowFullObject();
+        runtime.StepFrames(2);
+        for (const auto& [otherItem, other] : stories)
+            EXPECT_EQ(Get<LipSync>(other)->IsPlaying(), other == speaker) << other;
+        EXPECT_FALSE(log->Contains("Could not find"));
+        item->InitAndHide();
+        ASSERT_TRUE(runtime.StepUntil(
+            [&] {
+                return !Get<LipSync>("Torfstecher")->IsPlaying() &&
+                       !Get<LipSync>("Weberin")->IsPlaying();
+            },
+            400));
     }
 }
 

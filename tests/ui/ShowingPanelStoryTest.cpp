@@ -161,6 +161,7 @@ TEST_F(ShowingPanelStoryTest, WhileTheStoryWaitsTheGazeLiftsTitlesAndTurnsTheHea
 }
 
 TEST_F(ShowingPanelStoryTest, PicksGoToTheItemByButtonAndByTap) {
+    Log::ScopedCapture log;
     item->SetWaiting(true);
     AimAt(a);
     runtime.Step();
@@ -187,9 +188,15 @@ TEST_F(ShowingPanelStoryTest, PicksGoToTheItemByButtonAndByTap) {
     panel->TouchOnBlankScreen(Vector3(2, 2, 0));
     runtime.Step();
     EXPECT_EQ(item->picks.size(), 3u);
+    // Each pick handed over is logged once, naming the object.
+    EXPECT_EQ(log->Count("ShowingPanelStory: picked A"), 2u);
+    EXPECT_EQ(log->Count("ShowingPanelStory: picked B"), 1u);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "ShowingPanelStory: picked B"));
+    EXPECT_EQ(log->Count("ShowingPanelStory: picked"), 3u);
 }
 
 TEST_F(ShowingPanelStoryTest, TapsAreDroppedWhileTheStoryDoesNotWaitAndWhenThePanelHides) {
+    Log::ScopedCapture log;
     item->SetWaiting(true);
     AimAt(a);
     runtime.Step();
@@ -227,6 +234,7 @@ TEST_F(ShowingPanelStoryTest, TapsAreDroppedWhileTheStoryDoesNotWaitAndWhenThePa
     panel->Show();
     runtime.Step();
     EXPECT_TRUE(item->picks.empty());
+    EXPECT_FALSE(log->Contains("picked"));
 }
 
 TEST_F(ShowingPanelStoryTest, AScreenshotLeavesOutButtonTitleAndSubtitle) {

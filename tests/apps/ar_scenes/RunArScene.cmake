@@ -3,14 +3,25 @@
 # The page launches the scene, the scene's input script plays the user (place, the
 # experience's own controls, a screenshot share, close). The run must reach the showing
 # state, share the screenshot, return to the web view, capture a frame, and log no error.
-# EXPECT (optional, ";"-separated) names further lines the run must print.
+# EXPECT (optional, ";"-separated) names further lines the run must print; with
+# EXPECT_IN_ORDER set they must come in that order. SECONDS (default 23) is the run's
+# length in app seconds, CAPTURE (default 13.5) the app time of the captured frame.
+if(NOT DEFINED SECONDS OR SECONDS STREQUAL "")
+  set(SECONDS 23)
+endif()
+if(NOT DEFINED CAPTURE OR CAPTURE STREQUAL "")
+  set(CAPTURE 13.5)
+endif()
+if(NOT CAPTURE LESS SECONDS)
+  message(FATAL_ERROR "${SCENE}: the capture at ${CAPTURE} s comes after the run's end at ${SECONDS} s")
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/page.pagescript "0.5 pwaIsReady\n6.0 launchArScene%20${SCENE}\n")
 execute_process(
   COMMAND ${APP} --headless --page-script ${WORK}/page.pagescript
-          --input-script ${DIR}/${SCENE}.inputscript --fixed-dt 0.05 --seconds 23
-          --data-dir ${WORK}/data --capture-at 13.5 ${WORK}/${SCENE}.png
+          --input-script ${DIR}/${SCENE}.inputscript --fixed-dt 0.05 --seconds ${SECONDS}
+          --data-dir ${WORK}/data --capture-at ${CAPTURE} ${WORK}/${SCENE}.png
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
@@ -31,6 +42,20 @@ foreach(line IN LISTS required)
     message(FATAL_ERROR "${SCENE}: missing \"${line}\"; log in ${WORK}/run.log")
   endif()
 endforeach()
+if(EXPECT_IN_ORDER)
+  set(rest "${log}")
+  set(previous "the start")
+  foreach(line IN LISTS EXPECT)
+    string(FIND "${rest}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${SCENE}: \"${line}\" does not follow \"${previous}\"; log in ${WORK}/run.log")
+    endif()
+    string(LENGTH "${line}" length)
+    math(EXPR from "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${from} -1 rest)
+    set(previous "${line}")
+  endforeach()
+endif()
 # Closing returns to the web view: it shows again after the close press.
 string(FIND "${log}" "press CloseButton" closed)
 string(FIND "${log}" "web-view shown" shown REVERSE)
