@@ -98,7 +98,8 @@ public:
         changes.swap(feed->pending);
         std::vector<PlaneData>& known = feed->known;
         auto removeAt = [&](std::vector<PlaneData>::iterator it) {
-            out.push_back({PlaneChange::Kind::Removed, PlaneData{it->id, {}, {}, {}}});
+            out.push_back(
+                {PlaneChange::Kind::Removed, PlaneData{it->id, {}, {}, TrackingState::None}});
             known.erase(it);
         };
         for (Change& c : changes) {
