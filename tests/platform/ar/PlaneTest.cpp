@@ -78,6 +78,37 @@ TEST_F(PlaneTest, RemovedPlanesAreReportedThenDestroyedUnlessKept) {
     EXPECT_EQ(removed.size(), 2u);
 }
 
+TEST_F(PlaneTest, EachManagerHasItsOwnScenarioAndUpdatesAreReportedOncePerStep) {
+    auto* other = SceneObject::Create("Other")->AddComponent<AR::PlaneManager>();
+    std::vector<AR::TrackableId> updated;
+    auto listener = planes->planesUpdated.AddListener([&](const AR::PlaneList& l) {
+        for (auto& p : l) updated.push_back(p->trackableId());
+    });
+    StartTracking();
+    const AR::TrackableId mine = AddFloor({0, -1, 2});
+    const AR::TrackableId theirs = AR::Simulation::AddPlane(*other, {});
+    EXPECT_EQ(AR::Simulation::PendingPlaneChanges(*planes), 1u);
+    runtime.Step();
+    EXPECT_EQ(AR::Simulation::PendingPlaneChanges(*planes), 0u);
+    EXPECT_EQ(added, std::vector<AR::TrackableId>{mine});
+    EXPECT_EQ(planes->GetPlane(theirs), nullptr);
+    ASSERT_NE(other->GetPlane(theirs), nullptr);
+    EXPECT_EQ(other->GetPlane(mine), nullptr);
+    EXPECT_TRUE(updated.empty());
+
+    AR::Simulation::MovePlane(*planes, mine, Pose{{1, -1, 2}, Math::Identity()});
+    AR::Simulation::SetPlaneBoundary(*planes, mine, {{0, 0}, {3, 0}, {3, 2}, {0, 2}});
+    AR::Simulation::SetPlaneTrackingState(*planes, mine, AR::TrackingState::Limited);
+    AR::Simulation::MovePlane(*other, mine, Pose{{9, 9, 9}, Math::Identity()});  // not theirs
+    runtime.Step();
+    EXPECT_EQ(updated, std::vector<AR::TrackableId>{mine});
+    AR::Plane* plane = planes->GetPlane(mine);
+    EXPECT_EQ(plane->pose().position, Vector3(1, -1, 2));
+    EXPECT_EQ(plane->size(), Vector2(3, 2));
+    EXPECT_EQ(plane->trackingState(), AR::TrackingState::Limited);
+    EXPECT_EQ(other->GetPlane(theirs)->pose().position, Vector3(0));
+}
+
 TEST_F(PlaneTest, PlanesFromTheTemplateShareItsMaterial) {
     const auto folder = ArTest::ScratchFolder("template");
     std::ofstream(folder / "Planes.json") << R"({
