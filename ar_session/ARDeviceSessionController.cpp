@@ -2,7 +2,7 @@
 
 #include "ar_session/ARMathHelper.h"
 #include "ar_session/ARPlaneHit.h"
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -63,7 +63,7 @@ void ARDeviceSessionController::OnPlanesRemoved(const Engine::AR::PlaneList& rem
 }
 
 ARSystemState ARDeviceSessionController::GetARSystemState() {
-    return Engine::AR::System::State();
+    return Engine::AR::Framework().State();
 }
 
 bool ARDeviceSessionController::HasDetectedPlaneInsight() {

@@ -14,7 +14,7 @@
 #include "ar_session/PinchZoom.h"
 #include "ar_session/SecretReset.h"
 #include "ar_session/ShadowProjectorController.h"
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/physics/Collider.h"
 
 void RegisterArSessionTypes(Engine::TypeRegistry& registry) {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/core/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -39,7 +39,7 @@ void ArAvailabilityChecker::OnDestroy() {
 
 void ArAvailabilityChecker::StartCheck() {
     if (!_stateListener.connected()) {
-        _stateListener = Engine::AR::System::StateChanged().AddListener(
+        _stateListener = Engine::AR::Framework().StateChanged().AddListener(
             [this](const Engine::AR::SystemState& state) { OnArSystemStateChanged(state); });
     }
     if (Engine::AR::Session* session = _arSession.get()) session->SetEnabled(true);

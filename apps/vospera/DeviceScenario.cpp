@@ -21,7 +21,7 @@ DeviceScenario::DeviceScenario(double frameSeconds) {
     settings.framesToTracking =
         std::max(1, static_cast<int>(std::lround(kSecondsToTracking / frameSeconds)));
     Engine::AR::Device::SetSettings(settings);
-    Engine::AR::System::SetDevicePose(
+    Engine::AR::Simulation::SetDevicePose(
         {Engine::Vector3(0.0f, 1.4f, 0.0f), Engine::Math::Euler(35.0f, 0.0f, 0.0f)});
 }
 
@@ -37,7 +37,7 @@ void DeviceScenario::Frame() {
     Engine::AR::PlaneSpec floor;
     floor.pose.position = Engine::Vector3(0.0f, 0.0f, 1.5f);
     floor.boundary = {{-2.0f, -2.0f}, {2.0f, -2.0f}, {2.0f, 2.0f}, {-2.0f, 2.0f}};
-    manager->AddPlane(floor);
+    Engine::AR::Simulation::AddPlane(*manager, floor);
     planeAdded_ = true;
     Engine::Log::Info("Device scenario: a floor plane 1.5 m in front");
 }

@@ -206,7 +206,7 @@ void InputScriptPlayer::PoseCamera(const InputScriptEntry& entry) {
     };
     // The device stack's camera follows the simulated device.
     if (Engine::FindObjectOfType<AugmentedReality::ARDeviceSessionController>() != nullptr) {
-        Engine::AR::System::SetDevicePose(apply(Engine::AR::System::DevicePose()));
+        Engine::AR::Simulation::SetDevicePose(apply(Engine::AR::Simulation::DevicePose()));
         Engine::Log::Info(where + (look ? "look" : "move") + " (device)");
         return;
     }

@@ -1,12 +1,16 @@
 #pragma once
-// The simulated device AR framework: the AR system state, the simulated device's
-// settings and the framework's per-frame step.
+// The simulated device AR framework: the back end of ArFramework (platform/ar/ArFramework.h)
+// that runs when no other is installed, the simulated device's settings, and the
+// simulation's controls. Only the simulation's drivers (the app's device scenario and
+// input script) and tests use this header; app code reads the framework through
+// ArFramework.
 //
-// Per-frame step. The framework hooks itself into the current runtime's EarlyFrame
-// phase the first time it is used in that runtime, so it runs once per frame before the
-// components' first-frame and per-frame steps; all its events are raised in that step
-// or inside the calls that cause them, on the main thread. Its state belongs to that
-// runtime and goes with it (a new runtime starts at SystemState::None). In one step:
+// Per-frame step. The simulated framework hooks itself into its runtime's EarlyFrame
+// phase when it is made (on the runtime's first use of the framework), so it runs once
+// per frame before the components' first-frame and per-frame steps; all its events are
+// raised in that step or inside the calls that cause them, on the main thread. Its state
+// belongs to that runtime and goes with it (a new runtime starts at SystemState::None).
+// In one step:
 //   1. the system state advances (below);
 //   2. camera pose drivers move their cameras;
 //   3. plane managers apply the scenario's plane changes and raise their events;
@@ -21,16 +25,32 @@
 // session may install) and, after installFrames steps, to Ready, or back to
 // NeedsInstall when the install fails (no further attempt until a session is enabled
 // again); Ready goes on to SessionInitializing, which turns into SessionTracking after
-// framesToTracking steps. Losing tracking (SetTrackingLost(true)) turns SessionTracking
-// back into SessionInitializing, regaining it turns it into SessionTracking in the next
-// step. When the last session is disabled or destroyed, a running session state goes
-// back to Ready at once. Every change raises StateChanged() with the new state.
+// framesToTracking steps. Losing tracking (Simulation::SetTrackingLost(true)) turns
+// SessionTracking back into SessionInitializing, regaining it turns it into
+// SessionTracking in the next step. When the last session is disabled or destroyed, a
+// running session state goes back to Ready at once. Every change raises StateChanged()
+// with the new state.
+//
+// Planes. The simulated device detects what the scenario tells it, per plane manager:
+// AddPlane, MovePlane, SetPlaneBoundary, SetPlaneTrackingState, RemovePlane,
+// RemoveAllPlanes. Each call is queued and handed to the manager, in call order, in the
+// next framework step in which the manager is enabled and the session tracks; until then
+// it waits. A session reset queues the removal of every plane of each enabled manager.
+//
+// Ray casts go from the session origin's camera through the screen point against the
+// planes of the plane manager on the origin's object (see SessionOrigin::Raycast).
+// Anchors attached to a plane keep their pose relative to the plane's object; free ones
+// stay where they were made.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "platform/ar/ArFramework.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/engine/Event.h"
-#include "platform/engine/SceneData.h"
 #include "platform/math/Math.h"
 
 namespace Engine::AR {
@@ -49,7 +69,7 @@ struct DeviceSettings {
     int framesToTracking = 5;
 };
 
-// The simulated device (process-wide; read whenever the framework needs it).
+// The simulated device (one per run; read whenever the simulated framework needs it).
 class Device {
 public:
     Device() = delete;
@@ -61,21 +81,33 @@ public:
     static void ResetForTests();
 };
 
-class System {
-public:
-    System() = delete;
+// A plane as the scenario describes it.
+struct PlaneSpec {
+    Pose pose;  // world pose (the plane's surface is the pose's x-z plane)
+    // Polygon in the plane's x-z coordinates; empty: a 1 x 1 square around the pose.
+    std::vector<Vector2> boundary;
+    TrackingState trackingState = TrackingState::Tracking;
+};
 
-    static SystemState State();
-    static Event<SystemState>& StateChanged();
-    // The result of the run's availability check: None until it has ended, then
-    // Unsupported, NeedsInstall or Ready (Ready also after a successful install).
-    static SystemState Availability();
-    // Whether a Session component is enabled.
-    static bool SessionRunning();
+// What the simulated device refuses to do with anchors.
+struct AnchorRefusals {
+    bool planeAttachments = false;
+    bool freeAnchors = false;
+    bool removals = false;
+};
+
+// The controls of the current runtime's simulated framework (made on first use, like
+// Framework()). Every call throws std::logic_error when the runtime runs another back end.
+class Simulation {
+public:
+    Simulation() = delete;
+
+    // Whether the current runtime runs the simulated framework (asking makes it when the
+    // runtime has no framework yet).
+    static bool Active();
     // Framework steps run so far in this runtime.
     static std::uint64_t StepCount();
 
-    // --- scenario ---------------------------------------------------------------------
     static void SetTrackingLost(bool lost);
     static bool TrackingLost();
     // Where the device is, in the session origin's space; camera pose drivers without a
@@ -88,37 +120,28 @@ public:
     // While set, screen-point ray casts report success but deliver no hit.
     static void SetRaycastSucceedsWithoutHits(bool on);
     static bool RaycastSucceedsWithoutHits();
+    // What the device refuses with anchors (changeable in place).
+    static AnchorRefusals& Refusals();
+
+    // --- the manager's planes (applied in a later step, see above) ----------------------
+    static TrackableId AddPlane(const PlaneManager& manager, const PlaneSpec& spec);
+    static void MovePlane(const PlaneManager& manager, TrackableId id, const Pose& pose);
+    static void SetPlaneBoundary(const PlaneManager& manager, TrackableId id,
+                                 std::vector<Vector2> boundary);
+    static void SetPlaneTrackingState(const PlaneManager& manager, TrackableId id,
+                                      TrackingState state);
+    static void RemovePlane(const PlaneManager& manager, TrackableId id);
+    static void RemoveAllPlanes(const PlaneManager& manager);
+    static std::size_t PendingPlaneChanges(const PlaneManager& manager);
 
     // A new identifier, unique for the process.
     static TrackableId NewTrackableId();
 };
 
-// Registers the framework's component types (each once): "AR.Session",
-// "AR.SessionOrigin", "AR.Plane", "AR.PlaneManager", "AR.ReferencePoint",
-// "AR.ReferencePointManager", "AR.PointCloud", "AR.PointCloudManager",
-// "AR.CameraBackground", "AR.CameraFrameFeed", "AR.PoseProvider" (abstract) and
-// "AR.CameraPoseDriver".
-void RegisterArTypes(TypeRegistry& registry);
-
-class Session;
-
 namespace detail {
-// Components that take part in the framework's step (enlisted while enabled).
-class Participant {
-public:
-    // 0 pose drivers, 1 plane managers, 2 reference point managers, 3 frame feeds.
-    virtual int StepOrder() const = 0;
-    virtual void FrameworkStep() = 0;
-    virtual void SessionReset() {}
-
-protected:
-    ~Participant() = default;
-};
-void Enlist(Participant& p);
-void Leave(Participant& p);
-void SessionEnabled(Session& s);
-void SessionDisabled(Session& s);
-void ResetSession();
+// A simulated framework for the runtime, hooked into its EarlyFrame phase; with no
+// runtime, one that is never stepped.
+std::shared_ptr<ArFramework> MakeSimulatedFramework(Runtime* runtime);
 }  // namespace detail
 
 }  // namespace Engine::AR

@@ -6,32 +6,33 @@
 namespace Engine::AR {
 
 CameraFrameFeed::~CameraFrameFeed() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 void CameraFrameFeed::OnEnable() {
-    detail::Enlist(*this);
+    Framework().Enlist(*this);
 }
 void CameraFrameFeed::OnDisable() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 
 void CameraFrameFeed::FrameworkStep() {
-    const SystemState s = System::State();
+    const ArFramework& framework = Framework();
+    const SystemState s = framework.State();
     if (s != SystemState::SessionInitializing && s != SystemState::SessionTracking) return;
     CameraFrame frame;
-    frame.lightEstimation = System::CurrentLightEstimate();
+    frame.lightEstimation = framework.CameraLightEstimate();
     frame.timestamp = Time::RealtimeSinceStartup();
     frameReceived.Invoke(frame);
 }
 
 CameraPoseDriver::~CameraPoseDriver() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 void CameraPoseDriver::OnEnable() {
-    detail::Enlist(*this);
+    Framework().Enlist(*this);
 }
 void CameraPoseDriver::OnDisable() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 
 void CameraPoseDriver::UpdatePose() {
@@ -40,7 +41,8 @@ void CameraPoseDriver::UpdatePose() {
         if (provider->TryGetPoseFromProvider(pose)) Apply(pose);
         return;
     }
-    if (System::State() == SystemState::SessionTracking) Apply(System::DevicePose());
+    const ArFramework& framework = Framework();
+    if (framework.State() == SystemState::SessionTracking) Apply(framework.CameraPose());
 }
 
 void CameraPoseDriver::Apply(const Pose& pose) {

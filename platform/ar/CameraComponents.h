@@ -2,7 +2,7 @@
 // Components of the AR camera: the camera background (the device camera's picture
 // behind the scene), the frame feed (one event per camera frame, with the frame's light
 // estimate) and the pose driver with its pluggable pose provider.
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -22,8 +22,8 @@ public:
 };
 
 // While enabled, raises frameReceived in every framework step in which a session runs
-// (SessionInitializing or SessionTracking), carrying System::CurrentLightEstimate().
-class CameraFrameFeed : public Component, private detail::Participant {
+// (SessionInitializing or SessionTracking), carrying the framework's light estimate.
+class CameraFrameFeed : public Component, public FrameParticipant {
 public:
     Event<CameraFrame> frameReceived;
     ~CameraFrameFeed() override;
@@ -48,9 +48,9 @@ enum class PoseTrackingType { RotationAndPosition = 0, RotationOnly = 1, Positio
 
 // Moves its object (local pose, relative to its parent) in every framework step: to the
 // pose provider's pose when a provider is set (called whether or not the provider
-// component is enabled) and answers, otherwise to System::DevicePose() while the
+// component is enabled) and answers, otherwise to the framework's camera pose while the
 // session tracks.
-class CameraPoseDriver : public Component, private detail::Participant {
+class CameraPoseDriver : public Component, public FrameParticipant {
 public:
     PoseTrackingType trackingType = PoseTrackingType::RotationAndPosition;
     Ref<PoseProvider> poseProvider;

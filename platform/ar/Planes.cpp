@@ -13,7 +13,7 @@ namespace Engine::AR {
 // ---- Plane ----------------------------------------------------------------------------
 
 TrackingState Plane::trackingState() const {
-    if (state_ == TrackingState::Tracking && System::State() != SystemState::SessionTracking)
+    if (state_ == TrackingState::Tracking && Framework().State() != SystemState::SessionTracking)
         return TrackingState::Limited;
     return state_;
 }
@@ -81,7 +81,7 @@ void Plane::SetBoundary(std::vector<Vector2> boundary) {
 // ---- PlaneManager ---------------------------------------------------------------------
 
 PlaneManager::~PlaneManager() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 
 void PlaneManager::OnCreate() {
@@ -94,10 +94,10 @@ void PlaneManager::OnCreate() {
 }
 
 void PlaneManager::OnEnable() {
-    detail::Enlist(*this);
+    Framework().Enlist(*this);
 }
 void PlaneManager::OnDisable() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 
 std::size_t PlaneManager::trackableCount() const {
@@ -126,44 +126,13 @@ Plane* PlaneManager::GetPlane(TrackableId id) const {
     return nullptr;
 }
 
-TrackableId PlaneManager::AddPlane(const PlaneSpec& spec) {
-    const TrackableId id = System::NewTrackableId();
-    pending_.push_back({Change::Kind::Add, id, spec});
-    return id;
-}
-
-void PlaneManager::MovePlane(TrackableId id, const Pose& pose) {
-    PlaneSpec spec;
-    spec.pose = pose;
-    pending_.push_back({Change::Kind::Move, id, spec});
-}
-
-void PlaneManager::SetPlaneBoundary(TrackableId id, std::vector<Vector2> boundary) {
-    PlaneSpec spec;
-    spec.boundary = std::move(boundary);
-    pending_.push_back({Change::Kind::Boundary, id, spec});
-}
-
-void PlaneManager::SetPlaneTrackingState(TrackableId id, TrackingState state) {
-    PlaneSpec spec;
-    spec.trackingState = state;
-    pending_.push_back({Change::Kind::Tracking, id, spec});
-}
-
-void PlaneManager::RemovePlane(TrackableId id) {
-    pending_.push_back({Change::Kind::Remove, id, {}});
-}
-
-void PlaneManager::RemoveAllPlanes() {
-    pending_.push_back({Change::Kind::RemoveAll, {}, {}});
-}
-
 Transform* PlaneManager::PlaneParent() {
     if (SessionOrigin* origin = GetComponent<SessionOrigin>()) return origin->trackablesParent();
     return &transform();
 }
 
-Plane* PlaneManager::MakePlane(const PlaneSpec& spec, TrackableId id) {
+Plane* PlaneManager::MakePlane(const PlaneData& data) {
+    const TrackableId id = data.id;
     Transform* parent = PlaneParent();
     SceneObject* o = planePrefab ? Instantiate(planePrefab, parent) : nullptr;
     if (o == nullptr) o = SceneObject::Create("ARPlane", parent);
@@ -172,8 +141,8 @@ Plane* PlaneManager::MakePlane(const PlaneSpec& spec, TrackableId id) {
     Plane* plane = o->GetComponent<Plane>();
     if (plane == nullptr) plane = o->AddComponent<Plane>();
     plane->id_ = id;
-    plane->state_ = spec.trackingState;
-    o->transform().SetPositionAndRotation(spec.pose.position, spec.pose.rotation);
+    plane->state_ = data.trackingState;
+    o->transform().SetPositionAndRotation(data.pose.position, data.pose.rotation);
     // Share the template object's materials, renderer by renderer.
     if (SceneObject* proto = prototype_.get()) {
         const std::vector<Renderer*> from = proto->GetComponentsInChildren<Renderer>(true);
@@ -182,53 +151,50 @@ Plane* PlaneManager::MakePlane(const PlaneSpec& spec, TrackableId id) {
             to[i]->SetSharedMaterial(from[i]->sharedMaterial());
         }
     }
-    plane->SetBoundary(spec.boundary);
+    plane->SetBoundary(data.boundary);
     return plane;
 }
 
 void PlaneManager::FrameworkStep() {
-    if (pending_.empty() || System::State() != SystemState::SessionTracking) return;
-    std::vector<Change> changes;
-    changes.swap(pending_);
+    std::vector<PlaneChange> changes = Framework().TakePlaneChanges(*this);
+    if (changes.empty()) return;
     PlaneList added;
+    PlaneList updated;
     PlaneList removed;
-    auto take = [&](std::vector<Ref<Plane>>::iterator it) {
-        removed.push_back(*it);
-        planes_.erase(it);
+    auto listed = [](const PlaneList& list, const Plane* plane) {
+        return std::find(list.begin(), list.end(), plane) != list.end();
     };
-    for (Change& c : changes) {
-        auto it = std::find_if(planes_.begin(), planes_.end(),
-                               [&](const Ref<Plane>& p) { return p && p->trackableId() == c.id; });
+    for (PlaneChange& c : changes) {
+        auto it = std::find_if(planes_.begin(), planes_.end(), [&](const Ref<Plane>& p) {
+            return p && p->trackableId() == c.plane.id;
+        });
         Plane* plane = it != planes_.end() ? it->get() : nullptr;
         switch (c.kind) {
-            case Change::Kind::Add:
-                if (Plane* made = MakePlane(c.spec, c.id)) {
+            case PlaneChange::Kind::Added:
+                if (plane != nullptr) break;  // held already
+                if (Plane* made = MakePlane(c.plane)) {
                     planes_.emplace_back(made);
                     added.emplace_back(made);
                 }
                 break;
-            case Change::Kind::Move:
-                if (plane)
-                    plane->transform().SetPositionAndRotation(c.spec.pose.position,
-                                                              c.spec.pose.rotation);
+            case PlaneChange::Kind::Updated:
+                if (plane == nullptr) break;
+                plane->transform().SetPositionAndRotation(c.plane.pose.position,
+                                                          c.plane.pose.rotation);
+                plane->SetBoundary(std::move(c.plane.boundary));
+                plane->state_ = c.plane.trackingState;
+                if (!listed(added, plane) && !listed(updated, plane)) updated.emplace_back(plane);
                 break;
-            case Change::Kind::Boundary:
-                if (plane) plane->SetBoundary(std::move(c.spec.boundary));
-                break;
-            case Change::Kind::Tracking:
-                if (plane) plane->state_ = c.spec.trackingState;
-                break;
-            case Change::Kind::Remove:
-                if (plane) take(it);
-                break;
-            case Change::Kind::RemoveAll:
-                std::erase_if(planes_, [](const Ref<Plane>& p) { return p == nullptr; });
-                while (!planes_.empty()) take(planes_.begin());
+            case PlaneChange::Kind::Removed:
+                if (plane == nullptr) break;
+                removed.push_back(*it);
+                planes_.erase(it);
                 break;
         }
     }
     std::erase_if(planes_, [](const Ref<Plane>& p) { return p == nullptr; });
     if (!added.empty()) planesAdded.Invoke(added);
+    if (!updated.empty()) planesUpdated.Invoke(updated);
     if (!removed.empty()) planesRemoved.Invoke(removed);
     for (const Ref<Plane>& r : removed) {
         Plane* plane = r.get();

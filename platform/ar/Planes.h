@@ -1,14 +1,16 @@
 #pragma once
 // Detected planes and the plane manager.
 //
-// The simulated device detects what the scenario tells it: AddPlane, MovePlane,
-// SetPlaneBoundary, SetPlaneTrackingState, RemovePlane. Each call is queued and applied,
-// in call order, in the next framework step in which the manager is enabled and the
-// session tracks (SystemState::SessionTracking); until then it waits. After a step has
-// applied changes, planesAdded and then planesRemoved are raised with the planes of that
-// step. A removed plane leaves the manager's list before planesRemoved is raised; after
-// the listeners have run, its scene object is deactivated and destroyed unless it is
-// already being destroyed or its `destroyOnRemoval` is off.
+// In every framework step in which it is enabled, the manager takes the framework's plane
+// changes for it (ArFramework::TakePlaneChanges) and applies them in order: an added
+// plane gets a scene object, an update moves it and sets its boundary and tracking state,
+// a removal takes it off the list (changes for planes the manager does not hold, or whose
+// objects are gone, change nothing). After a step has applied changes, planesAdded,
+// planesUpdated and then planesRemoved are raised with the planes of that step (an
+// update of a plane added in the same step is not reported again). A removed plane
+// leaves the manager's list before planesRemoved is raised; after the listeners have
+// run, its scene object is deactivated and destroyed unless it is already being
+// destroyed or its `destroyOnRemoval` is off.
 //
 // Plane objects are made from `planePrefab` under the session origin's trackables parent
 // (the origin on the manager's object; without one, under the manager's object). When the
@@ -20,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
@@ -62,20 +64,13 @@ private:
     std::vector<Vector2> boundary_;
 };
 
-// A plane as the scenario describes it.
-struct PlaneSpec {
-    Pose pose;  // world pose (the plane's surface is the pose's x-z plane)
-    // Polygon in the plane's x-z coordinates; empty: a 1 x 1 square around the pose.
-    std::vector<Vector2> boundary;
-    TrackingState trackingState = TrackingState::Tracking;
-};
-
 using PlaneList = std::vector<Ref<Plane>>;
 
-class PlaneManager : public Component, private detail::Participant {
+class PlaneManager : public Component, public FrameParticipant {
 public:
     Template planePrefab;
     Event<PlaneList> planesAdded;
+    Event<PlaneList> planesUpdated;
     Event<PlaneList> planesRemoved;
 
     static void DeclareFields(FieldSet<PlaneManager>& f) {
@@ -94,15 +89,6 @@ public:
     void GetPlanes(std::vector<Plane*>& out) const;
     Plane* GetPlane(TrackableId id) const;
 
-    // --- scenario (applied in a later step, see above) -----------------------------------
-    TrackableId AddPlane(const PlaneSpec& spec);
-    void MovePlane(TrackableId id, const Pose& pose);
-    void SetPlaneBoundary(TrackableId id, std::vector<Vector2> boundary);
-    void SetPlaneTrackingState(TrackableId id, TrackingState state);
-    void RemovePlane(TrackableId id);
-    void RemoveAllPlanes();
-    std::size_t pendingChangeCount() const { return pending_.size(); }
-
 protected:
     void OnCreate() override;
     void OnEnable() override;
@@ -111,16 +97,9 @@ protected:
 private:
     int StepOrder() const override { return 1; }
     void FrameworkStep() override;
-    void SessionReset() override { RemoveAllPlanes(); }
-    Plane* MakePlane(const PlaneSpec& spec, TrackableId id);
+    Plane* MakePlane(const PlaneData& data);
     Transform* PlaneParent();
 
-    struct Change {
-        enum class Kind { Add, Move, Boundary, Tracking, Remove, RemoveAll } kind;
-        TrackableId id;
-        PlaneSpec spec;
-    };
-    std::vector<Change> pending_;
     std::vector<Ref<Plane>> planes_;
     Ref<SceneObject> prototype_;
 };

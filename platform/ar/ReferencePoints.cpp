@@ -1,6 +1,7 @@
 #include "platform/ar/ReferencePoints.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ar/Planes.h"
 #include "platform/ar/Session.h"
@@ -8,22 +9,11 @@
 #include "platform/engine/Transform.h"
 
 namespace Engine::AR {
-namespace {
-Pose Compose(const Pose& parent, const Pose& local) {
-    return Pose{parent.position + Math::Rotate(parent.rotation, local.position),
-                Math::Normalize(parent.rotation * local.rotation)};
-}
-Pose Relative(const Pose& parent, const Pose& world) {
-    const Quaternion inv = Math::Inverse(parent.rotation);
-    return Pose{Math::Rotate(inv, world.position - parent.position),
-                Math::Normalize(inv * world.rotation)};
-}
-}  // namespace
 
 TrackingState ReferencePoint::trackingState() const {
     if (removed_) return TrackingState::None;
-    return System::State() == SystemState::SessionTracking ? TrackingState::Tracking
-                                                           : TrackingState::Limited;
+    return Framework().State() == SystemState::SessionTracking ? TrackingState::Tracking
+                                                               : TrackingState::Limited;
 }
 
 Pose ReferencePoint::pose() const {
@@ -31,48 +21,47 @@ Pose ReferencePoint::pose() const {
 }
 
 ReferencePointManager::~ReferencePointManager() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 
 void ReferencePointManager::OnEnable() {
-    detail::Enlist(*this);
+    Framework().Enlist(*this);
 }
 void ReferencePointManager::OnDisable() {
-    detail::Leave(*this);
+    Framework().Leave(*this);
 }
 
-ReferencePoint* ReferencePointManager::Make(const Pose& pose) {
+ReferencePoint* ReferencePointManager::Make(const Pose& pose, Plane* plane) {
+    const TrackableId id = Framework().AddAnchor(pose, plane);
+    if (!id.IsValid()) return nullptr;
     Transform* parent = &transform();
     if (SessionOrigin* origin = GetComponent<SessionOrigin>()) parent = origin->trackablesParent();
     SceneObject* o = referencePointPrefab ? Instantiate(referencePointPrefab, parent) : nullptr;
     if (o == nullptr) o = SceneObject::Create("ReferencePoint", parent);
     ReferencePoint* rp = o->GetComponent<ReferencePoint>();
     if (rp == nullptr) rp = o->AddComponent<ReferencePoint>();
-    rp->id_ = System::NewTrackableId();
+    rp->id_ = id;
+    if (plane != nullptr) rp->planeId_ = plane->trackableId();
     o->transform().SetPositionAndRotation(pose.position, pose.rotation);
     points_.emplace_back(rp);
     return rp;
 }
 
 ReferencePoint* ReferencePointManager::AttachReferencePoint(Plane* plane, const Pose& pose) {
-    if (plane == nullptr || IsNone(plane) || refusePlaneAttachments) return nullptr;
-    ReferencePoint* rp = Make(pose);
-    rp->planeId_ = plane->trackableId();
-    rp->plane_.Reset(plane);
-    rp->relative_ = Relative(plane->pose(), pose);
-    return rp;
+    if (plane == nullptr || IsNone(plane)) return nullptr;
+    return Make(pose, plane);
 }
 
 ReferencePoint* ReferencePointManager::AddReferencePoint(const Pose& pose) {
-    if (refuseFreeReferencePoints) return nullptr;
-    return Make(pose);
+    return Make(pose, nullptr);
 }
 
 bool ReferencePointManager::TryRemoveReferencePoint(ReferencePoint* referencePoint) {
-    if (referencePoint == nullptr || refuseRemovals) return false;
+    if (referencePoint == nullptr) return false;
     auto it = std::find_if(points_.begin(), points_.end(),
                            [&](const Ref<ReferencePoint>& p) { return p.get() == referencePoint; });
     if (it == points_.end()) return false;
+    if (!Framework().RemoveAnchor(referencePoint->trackableId())) return false;
     points_.erase(it);
     referencePoint->removed_ = true;
     return true;
@@ -92,11 +81,10 @@ std::size_t ReferencePointManager::referencePointCount() const {
 
 void ReferencePointManager::FrameworkStep() {
     std::erase_if(points_, [](const Ref<ReferencePoint>& p) { return p == nullptr; });
+    const ArFramework& framework = Framework();
     for (const Ref<ReferencePoint>& p : points_) {
-        Plane* plane = p->plane_.get();
-        if (plane == nullptr) continue;
-        const Pose world = Compose(plane->pose(), p->relative_);
-        p->transform().SetPositionAndRotation(world.position, world.rotation);
+        if (const std::optional<Pose> pose = framework.AnchorPose(p->trackableId()))
+            p->transform().SetPositionAndRotation(pose->position, pose->rotation);
     }
 }
 

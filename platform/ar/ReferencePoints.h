@@ -3,19 +3,20 @@
 //
 // A reference point is a scene object under the session origin's trackables parent (the
 // origin on the manager's object; without one, under the manager's object), made from
-// `referencePointPrefab` or as a bare object "ReferencePoint". One attached to a plane
-// keeps its pose relative to that plane: when the plane moves, the reference point
-// follows in the next framework step; when the plane goes, it stays where it is.
+// `referencePointPrefab` or as a bare object "ReferencePoint", for an anchor of the
+// framework (ArFramework::AddAnchor). In every framework step the manager moves each
+// reference point to its anchor's pose (ArFramework::AnchorPose) when the framework
+// gives one: one attached to a plane keeps its pose relative to that plane, so when the
+// plane moves, the reference point follows in the next framework step; when the plane
+// goes, it stays where it is.
 //
 // Removal takes the reference point out of the manager; its scene object is left to
-// the caller (deactivate and destroy it, after moving out what must survive).
-//
-// Scenario switches make the device refuse plane attachments, free reference points
-// or removals.
+// the caller (deactivate and destroy it, after moving out what must survive). The
+// device may refuse plane attachments, free reference points or removals.
 #include <cstddef>
 #include <vector>
 
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneData.h"
@@ -40,34 +41,26 @@ private:
     friend class ReferencePointManager;
     TrackableId id_;
     TrackableId planeId_;
-    Ref<Plane> plane_;
-    Pose relative_;  // pose in the plane's space
     bool removed_ = false;
 };
 
-class ReferencePointManager : public Component, private detail::Participant {
+class ReferencePointManager : public Component, public FrameParticipant {
 public:
     Template referencePointPrefab;
-    // Scenario switches.
-    bool refusePlaneAttachments = false;
-    bool refuseFreeReferencePoints = false;
-    bool refuseRemovals = false;
 
     static void DeclareFields(FieldSet<ReferencePointManager>& f) {
         f("referencePointPrefab", &ReferencePointManager::referencePointPrefab);
-        f("refusePlaneAttachments", &ReferencePointManager::refusePlaneAttachments);
-        f("refuseFreeReferencePoints", &ReferencePointManager::refuseFreeReferencePoints);
-        f("refuseRemovals", &ReferencePointManager::refuseRemovals);
     }
 
     ~ReferencePointManager() override;
 
     // A new reference point at the world pose, attached to the plane; none when the plane
-    // is none or attachments are refused.
+    // is none or the device refuses the attachment.
     ReferencePoint* AttachReferencePoint(Plane* plane, const Pose& pose);
-    // A new free reference point at the world pose; none when refused.
+    // A new free reference point at the world pose; none when the device refuses it.
     ReferencePoint* AddReferencePoint(const Pose& pose);
-    // Takes the reference point out of the manager; false when refused or not held.
+    // Takes the reference point out of the manager; false when not held or the device
+    // refuses the removal.
     bool TryRemoveReferencePoint(ReferencePoint* referencePoint);
 
     ReferencePoint* GetReferencePoint(TrackableId id) const;
@@ -80,7 +73,7 @@ protected:
 private:
     int StepOrder() const override { return 2; }
     void FrameworkStep() override;
-    ReferencePoint* Make(const Pose& pose);
+    ReferencePoint* Make(const Pose& pose, Plane* plane);
 
     std::vector<Ref<ReferencePoint>> points_;
 };

@@ -2,7 +2,7 @@
 // The AR session component and the session origin.
 #include <vector>
 
-#include "platform/ar/ArSystem.h"
+#include "platform/ar/ArFramework.h"
 #include "platform/ar/ArTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneData.h"
@@ -12,7 +12,8 @@
 namespace Engine::AR {
 
 // While enabled, a session runs: enabling the first one starts the availability check
-// (see ArSystem.h); disabling or destroying the last one ends the running session.
+// (see ArSystem.h for the simulated framework's); disabling or destroying the last one
+// ends the running session.
 class Session : public Component {
 public:
     // Install the AR service when the device needs it.
@@ -21,7 +22,7 @@ public:
     static void DeclareFields(FieldSet<Session>& f) { f("attemptUpdate", &Session::attemptUpdate); }
 
     // Starts tracking anew: a running session goes back to SessionInitializing, and every
-    // plane manager drops its planes (they are removed in the next framework step).
+    // plane manager drops its planes (the framework reports them removed in a later step).
     void Reset();
 
 protected:
@@ -46,8 +47,9 @@ public:
     // where the mask allows: inside its boundary polygon (PlaneWithinPolygon), inside the
     // rectangle around the polygon (PlaneWithinBounds) or anywhere on its surface
     // (PlaneWithinInfinity); each plane gives at most one hit, of the first of these
-    // kinds that applies. Returns whether any hit was found (the scenario switch
-    // System::SetRaycastSucceedsWithoutHits makes it report success with no hits).
+    // kinds that applies. Returns whether any hit was found. The framework casts the ray
+    // (the simulated one's switch Simulation::SetRaycastSucceedsWithoutHits makes it
+    // report success with no hits).
     bool Raycast(const Vector2& screenPoint, std::vector<RaycastHit>& hits,
                  TrackableType mask = TrackableType::PlaneWithinPolygon);
 

@@ -44,11 +44,11 @@ TEST_F(ArAvailabilityCheckerTest, DecidesByTheReportedState) {
         auto* fresh = FindObjectOfType<ArAvailabilityChecker>();
         Ref<AR::Session> freshSession = fresh->GetComponent<AR::Session>();
         fresh->StartCheck();
-        ASSERT_EQ(AR::System::State(), S::CheckingAvailability);
+        ASSERT_EQ(AR::Framework().State(), S::CheckingAvailability);
         EXPECT_FALSE(fresh->CheckFinished());
 
         Log::ScopedCapture log;
-        AR::System::StateChanged().Invoke(c.state);  // the framework reports the state
+        AR::Framework().StateChanged().Invoke(c.state);  // the framework reports the state
         own.Step();
         const std::string line = "AR-State: " + std::string(AR::SystemStateName(c.state));
         EXPECT_TRUE(log->Contains(LogLevel::Info, line)) << line;
@@ -57,7 +57,7 @@ TEST_F(ArAvailabilityCheckerTest, DecidesByTheReportedState) {
         // Finished: the session component is gone and later states are not received.
         EXPECT_EQ(freshSession.get() == nullptr, c.finished) << line;
         const std::size_t lines = log->entries.size();
-        AR::System::StateChanged().Invoke(S::Unsupported);
+        AR::Framework().StateChanged().Invoke(S::Unsupported);
         EXPECT_EQ(log->entries.size() > lines, !c.finished) << line;
         if (c.finished) {
             EXPECT_EQ(fresh->IsAvailable(), c.available) << line;
@@ -67,7 +67,7 @@ TEST_F(ArAvailabilityCheckerTest, DecidesByTheReportedState) {
 
 TEST_F(ArAvailabilityCheckerTest, StateOutsideTheTableIsAnOutOfRangeError) {
     checker->StartCheck();
-    EXPECT_THROW(AR::System::StateChanged().Invoke(static_cast<S>(8)), std::out_of_range);
+    EXPECT_THROW(AR::Framework().StateChanged().Invoke(static_cast<S>(8)), std::out_of_range);
 }
 
 TEST_F(ArAvailabilityCheckerTest, SimulatedDevicesEndTheCheckOnTheirOwn) {
@@ -92,7 +92,7 @@ TEST_F(ArAvailabilityCheckerTest, SimulatedDevicesEndTheCheckOnTheirOwn) {
         Log::ScopedCapture log;
         own.StepFrames(3);
         EXPECT_FALSE(fresh->CheckFinished()) << c.device;  // nothing starts it but the shell
-        EXPECT_EQ(AR::System::State(), S::None) << c.device;
+        EXPECT_EQ(AR::Framework().State(), S::None) << c.device;
 
         fresh->StartCheck();
         ASSERT_TRUE(own.StepUntil([&] { return fresh->CheckFinished(); }, 20)) << c.device;
@@ -103,8 +103,8 @@ TEST_F(ArAvailabilityCheckerTest, SimulatedDevicesEndTheCheckOnTheirOwn) {
         EXPECT_EQ(freshSession.get(), nullptr) << c.device;
         EXPECT_EQ(log->Count("AR-State: "), 2u) << c.device;
         // With no session left, the system stays at the check's answer.
-        EXPECT_FALSE(AR::System::SessionRunning()) << c.device;
-        EXPECT_EQ(AR::System::Availability(), AR::System::State()) << c.device;
+        EXPECT_FALSE(AR::Framework().SessionRunning()) << c.device;
+        EXPECT_EQ(AR::Framework().Availability(), AR::Framework().State()) << c.device;
     }
 }
 

@@ -42,12 +42,12 @@ protected:
         manager = FindObjectOfType<AR::PlaneManager>();
         cloud = FindObjectOfType<AR::PointCloud>();
         EXPECT_TRUE(runtime.StepUntil(
-            [] { return AR::System::State() == AR::SystemState::SessionTracking; }, 50));
+            [] { return AR::Framework().State() == AR::SystemState::SessionTracking; }, 50));
     }
     AR::Plane* AddPlane(float x) {
         AR::PlaneSpec spec;
         spec.pose.position = {x, 0, 2};
-        const AR::TrackableId id = manager->AddPlane(spec);
+        const AR::TrackableId id = AR::Simulation::AddPlane(*manager, spec);
         runtime.Step();
         return manager->GetPlane(id);
     }

@@ -87,12 +87,12 @@ TEST_F(ArTestSceneTest, DeviceStackRunsTheSimulatedFramework) {
         [&] { return controller->GetARSystemState() == AR::SystemState::SessionTracking; }, 30));
 
     // The device stands 1.4 m above the floor, looking 35 degrees down; a floor appears.
-    AR::System::SetDevicePose(Pose{{0, 1.4f, 0}, Math::Euler(35, 0, 0)});
+    AR::Simulation::SetDevicePose(Pose{{0, 1.4f, 0}, Math::Euler(35, 0, 0)});
     AR::PlaneSpec floor;
     floor.pose.position = {0, 0, 2};  // straight ahead along the camera's view
     floor.boundary = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
     EXPECT_FALSE(controller->HasDetectedPlaneInsight());
-    controller->planeManager->AddPlane(floor);
+    AR::Simulation::AddPlane(*controller->planeManager, floor);
     runtime.Step();
     EXPECT_TRUE(controller->HasDetectedPlaneInsight());
     std::shared_ptr<IARPlaneHit> hit;

@@ -46,7 +46,7 @@ protected:
     }
     void Track() {
         ASSERT_TRUE(
-            runtime.StepUntil([] { return AR::System::State() == S::SessionTracking; }, 30));
+            runtime.StepUntil([] { return AR::Framework().State() == S::SessionTracking; }, 30));
     }
     // A square floor plane of the given size around a point at y = 0.
     AR::TrackableId Floor(const Vector3& center, float size) {
@@ -54,7 +54,7 @@ protected:
         spec.pose.position = center;
         const float h = size * 0.5f;
         spec.boundary = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-        return planes->AddPlane(spec);
+        return AR::Simulation::AddPlane(*planes, spec);
     }
     // Where the aiming ray (viewport 0.5, 0.4) of a camera at (0, 1.5, 0) looking 40 degrees
     // down meets the floor.
@@ -109,17 +109,18 @@ TEST_F(DeviceSessionControllerTest, PlaneInSightLooksOnlyAtTheFirstTrackedPlane)
     runtime.Step();
     EXPECT_FALSE(controller->HasDetectedPlaneInsight());  // the first tracked plane is out of sight
 
-    planes->SetPlaneTrackingState(outside, AR::TrackingState::Limited);
+    AR::Simulation::SetPlaneTrackingState(*planes, outside, AR::TrackingState::Limited);
     runtime.Step();
     EXPECT_TRUE(
         controller->HasDetectedPlaneInsight());  // now the 44-degree plane is the first tracked one
 
-    planes->SetPlaneTrackingState(inside, AR::TrackingState::Limited);
+    AR::Simulation::SetPlaneTrackingState(*planes, inside, AR::TrackingState::Limited);
     runtime.Step();
     EXPECT_FALSE(controller->HasDetectedPlaneInsight());  // none tracks
 
-    planes->SetPlaneTrackingState(inside, AR::TrackingState::Tracking);
-    planes->MovePlane(inside, Pose{at(46) * 20.0f + Vector3(0, 19, 0), Math::Identity()});
+    AR::Simulation::SetPlaneTrackingState(*planes, inside, AR::TrackingState::Tracking);
+    AR::Simulation::MovePlane(*planes, inside,
+                              Pose{at(46) * 20.0f + Vector3(0, 19, 0), Math::Identity()});
     runtime.Step();
     EXPECT_FALSE(
         controller->HasDetectedPlaneInsight());  // beyond 45 degrees, whatever the distance
@@ -127,7 +128,7 @@ TEST_F(DeviceSessionControllerTest, PlaneInSightLooksOnlyAtTheFirstTrackedPlane)
     controller->scanningHitAngle = 60.0f;
     EXPECT_TRUE(controller->HasDetectedPlaneInsight());
 
-    AR::System::SetTrackingLost(true);  // tracked planes read as limited
+    AR::Simulation::SetTrackingLost(true);  // tracked planes read as limited
     runtime.Step();
     EXPECT_FALSE(controller->HasDetectedPlaneInsight());
 }
@@ -143,7 +144,7 @@ TEST_F(DeviceSessionControllerTest, AimingPointHitsOnlyInsideThePlanePolygon) {
     EXPECT_FALSE(controller->TryGetArPlaneHit(hit));
     EXPECT_EQ(hit, nullptr);
 
-    planes->MovePlane(id, Pose{aim + Vector3(0.8f, 0, 0), Math::Identity()});
+    AR::Simulation::MovePlane(*planes, id, Pose{aim + Vector3(0.8f, 0, 0), Math::Identity()});
     runtime.Step();
     ASSERT_TRUE(controller->TryGetArPlaneHit(hit));
     auto* device = dynamic_cast<ARDevicePlaneHit*>(hit.get());
@@ -162,7 +163,7 @@ TEST_F(DeviceSessionControllerTest, RayCastReportingSuccessWithoutHitsIsAFailure
     Track();
     std::shared_ptr<IARPlaneHit> hit = HitOnFloor();
     ASSERT_NE(hit, nullptr);
-    AR::System::SetRaycastSucceedsWithoutHits(true);
+    AR::Simulation::SetRaycastSucceedsWithoutHits(true);
     EXPECT_FALSE(controller->TryGetArPlaneHit(hit));
     EXPECT_EQ(hit, nullptr);
 }
@@ -186,7 +187,7 @@ TEST_F(DeviceSessionControllerTest, AnchorsToThePlaneThenFreeThenStaysUnderTheTr
     SessionTest::ExpectNear(item->transform().Position(), hit->HitPose().position);
 
     // The plane goes: the next attach releases the old anchor and makes a free one.
-    planes->RemovePlane(floorId);
+    AR::Simulation::RemovePlane(*planes, floorId);
     runtime.Step();
     controller->AttachToReferencePoint(hit, item->transform());
     AR::ReferencePoint* freeAnchor = controller->CurrentReferencePoint();
@@ -198,8 +199,8 @@ TEST_F(DeviceSessionControllerTest, AnchorsToThePlaneThenFreeThenStaysUnderTheTr
     EXPECT_EQ(item->transform().Parent(), &freeAnchor->transform());
 
     // Both refused: the item stays where it is, under the trackables parent.
-    anchors->refusePlaneAttachments = true;
-    anchors->refuseFreeReferencePoints = true;
+    AR::Simulation::Refusals().planeAttachments = true;
+    AR::Simulation::Refusals().freeAnchors = true;
     item->transform().SetPosition({1, 2, 3});
     const Quaternion rotation = item->transform().Rotation();
     controller->AttachToReferencePoint(hit, item->transform());
@@ -222,7 +223,7 @@ TEST_F(DeviceSessionControllerTest, DetachMovesEveryChildOutBeforeTheAnchorGoes)
     extra->transform().SetLocalPosition({0, 1, 0});
     const Vector3 extraWorld = extra->transform().Position();
 
-    anchors->refuseRemovals = true;
+    AR::Simulation::Refusals().removals = true;
     controller->DetachFromReferencePoint();
     EXPECT_EQ(controller->CurrentReferencePoint(), anchor.get());  // kept after a refused removal
     EXPECT_EQ(item->transform().Parent(), origin->trackablesParent());
@@ -231,7 +232,7 @@ TEST_F(DeviceSessionControllerTest, DetachMovesEveryChildOutBeforeTheAnchorGoes)
 
     item->transform().SetParent(&anchor->transform(), true);
     extra->transform().SetParent(&anchor->transform(), true);
-    anchors->refuseRemovals = false;
+    AR::Simulation::Refusals().removals = false;
     controller->DetachFromReferencePoint();
     EXPECT_EQ(controller->CurrentReferencePoint(), nullptr);
     EXPECT_FALSE(anchor->sceneObject()->activeSelf());
@@ -360,14 +361,14 @@ TEST_F(DeviceSessionControllerTest, RemovedPlanesAreDestroyedUntilTheControllerG
     planeB->destroyOnRemoval = false;
     EXPECT_EQ(planes->planesRemoved.ListenerCount(), 1u);
 
-    planes->RemovePlane(a);
+    AR::Simulation::RemovePlane(*planes, a);
     runtime.Step();
     EXPECT_EQ(planeA.get(), nullptr);
 
     Destroy(controller);
     runtime.Step();
     EXPECT_EQ(planes->planesRemoved.ListenerCount(), 0u);
-    planes->RemovePlane(b);
+    AR::Simulation::RemovePlane(*planes, b);
     runtime.StepFrames(2);
     EXPECT_NE(planeB.get(), nullptr);
 }

@@ -136,7 +136,7 @@ TEST_F(StackLoaderTest, OnADeviceTheDeviceStackIsMade) {
     EXPECT_EQ(stack->name(), "DeviceStack");
     auto* controller = stack->GetComponent<ARDeviceSessionController>();
     EXPECT_EQ(ARControllerStackLoader::GetArCamera(), controller->ARCamera());
-    EXPECT_TRUE(AR::System::SessionRunning());
+    EXPECT_TRUE(AR::Framework().SessionRunning());
 }
 
 TEST_F(StackLoaderTest, CameraCacheReadsAsNoneOnceItsCameraIsDestroyed) {

@@ -40,18 +40,18 @@ protected:
         planes = stack->AddComponent<AR::PlaneManager>();
         stack->AddComponent<SecretReset>();
         EXPECT_TRUE(runtime.StepUntil(
-            [] { return AR::System::State() == AR::SystemState::SessionTracking; }, 50));
+            [] { return AR::Framework().State() == AR::SystemState::SessionTracking; }, 50));
     }
     // Puts `fingers` touches down (or keeps them), steps a frame and says whether the session
     // went back to initialising in it.
     bool ResetsWith(int fingers) {
         for (int f = 0; f < fingers; ++f) runtime.input().BeginTouch(f, {100.0f + f, 500.0f});
         runtime.input().EndFrame();  // held, not begun
-        runtime.StepUntil([] { return AR::System::State() == AR::SystemState::SessionTracking; },
-                          50);
+        runtime.StepUntil(
+            [] { return AR::Framework().State() == AR::SystemState::SessionTracking; }, 50);
         runtime.Step();
         // A reset turns the state back at once; tracking returns only frames later.
-        const bool reset = AR::System::State() == AR::SystemState::SessionInitializing;
+        const bool reset = AR::Framework().State() == AR::SystemState::SessionInitializing;
         for (int f = 0; f < fingers; ++f) runtime.input().CancelTouch(f);
         runtime.input().EndFrame();
         return reset;
@@ -68,7 +68,7 @@ TEST_F(SecretResetTest, ThreeOrMoreFingersResetTheSessionInEveryFrame) {
     int resetFrames = 0;
     for (int frame = 0; frame < 5; ++frame) {
         runtime.Step();
-        resetFrames += AR::System::State() == AR::SystemState::SessionInitializing ? 1 : 0;
+        resetFrames += AR::Framework().State() == AR::SystemState::SessionInitializing ? 1 : 0;
         runtime.input().EndFrame();
     }
     EXPECT_EQ(resetFrames, 5);  // tracking never comes back while the fingers stay

@@ -38,9 +38,9 @@ protected:
 
     // Every state change with the framework step in which it happened.
     void RecordStates() {
-        stateListener = Engine::AR::System::StateChanged().AddListener(
+        stateListener = Engine::AR::Framework().StateChanged().AddListener(
             [this](const Engine::AR::SystemState& s) {
-                changes.emplace_back(s, Engine::AR::System::StepCount());
+                changes.emplace_back(s, Engine::AR::Simulation::StepCount());
             });
     }
     std::vector<Engine::AR::SystemState> States() const {
@@ -57,7 +57,9 @@ protected:
     void StartTracking() {
         StartSession();
         ASSERT_TRUE(runtime.StepUntil(
-            [] { return Engine::AR::System::State() == Engine::AR::SystemState::SessionTracking; },
+            [] {
+                return Engine::AR::Framework().State() == Engine::AR::SystemState::SessionTracking;
+            },
             50));
     }
 
@@ -79,7 +81,7 @@ protected:
         spec.pose.position = position;
         const float h = size * 0.5f;
         spec.boundary = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-        return planes->AddPlane(spec);
+        return Engine::AR::Simulation::AddPlane(*planes, spec);
     }
 
     // Declared before the runtime: listeners still write to it while the runtime goes.

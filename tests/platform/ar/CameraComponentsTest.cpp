@@ -23,7 +23,7 @@ TEST_F(CameraComponentsTest, PoseDriverFollowsTheDeviceWhileTrackingOrItsProvide
     origin->transform().SetPosition({10, 0, 0});
     auto* driver = camera->sceneObject()->AddComponent<AR::CameraPoseDriver>();
     const Pose device{{0, 1.4f, 0.5f}, Math::Euler(20, 10, 0)};
-    AR::System::SetDevicePose(device);
+    AR::Simulation::SetDevicePose(device);
     StartSession();
     runtime.Step();
     EXPECT_EQ(camera->transform().LocalPosition(), Vector3(0));  // not tracking yet
@@ -56,7 +56,7 @@ TEST_F(CameraComponentsTest, FramesCarryTheLightEstimateWhileASessionRuns) {
     AR::LightEstimate estimate;
     estimate.averageBrightness = 0.4f;
     estimate.colorCorrection = Color(1, 0.9f, 0.8f, 1);
-    AR::System::SetLightEstimate(estimate);
+    AR::Simulation::SetLightEstimate(estimate);
 
     runtime.StepFrames(3);
     EXPECT_TRUE(frames.empty());  // no session
@@ -65,7 +65,7 @@ TEST_F(CameraComponentsTest, FramesCarryTheLightEstimateWhileASessionRuns) {
     EXPECT_TRUE(frames.empty());  // checking availability, then ready
     runtime.Step();
     ASSERT_EQ(frames.size(), 1u);  // initializing
-    ASSERT_EQ(AR::System::State(), AR::SystemState::SessionInitializing);
+    ASSERT_EQ(AR::Framework().State(), AR::SystemState::SessionInitializing);
     EXPECT_EQ(frames[0].lightEstimation.averageBrightness, 0.4f);
     EXPECT_FALSE(frames[0].lightEstimation.averageColorTemperature.has_value());
     EXPECT_EQ(frames[0].lightEstimation.colorCorrection, Color(1, 0.9f, 0.8f, 1));

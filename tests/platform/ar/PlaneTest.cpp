@@ -43,14 +43,14 @@ TEST_F(PlaneTest, PlanesAppearOnlyWhileTheManagerIsEnabledAndTheSessionTracks) {
     EXPECT_EQ(plane->trackingState(), AR::TrackingState::Tracking);
 
     planes->SetEnabled(false);
-    planes->MovePlane(id, Pose{{1, -1, 3}, Math::Identity()});
+    AR::Simulation::MovePlane(*planes, id, Pose{{1, -1, 3}, Math::Identity()});
     runtime.StepFrames(2);
     EXPECT_EQ(plane->pose().position, Vector3(0, -1, 2));  // detection paused
     planes->SetEnabled(true);
     runtime.Step();
     EXPECT_EQ(plane->pose().position, Vector3(1, -1, 3));
 
-    AR::System::SetTrackingLost(true);
+    AR::Simulation::SetTrackingLost(true);
     runtime.Step();
     EXPECT_EQ(plane->trackingState(), AR::TrackingState::Limited);
 }
@@ -64,8 +64,8 @@ TEST_F(PlaneTest, RemovedPlanesAreReportedThenDestroyedUnlessKept) {
     Ref<AR::Plane> planeB = planes->GetPlane(b);
     planeB->destroyOnRemoval = false;
 
-    planes->RemovePlane(a);
-    planes->RemovePlane(b);
+    AR::Simulation::RemovePlane(*planes, a);
+    AR::Simulation::RemovePlane(*planes, b);
     runtime.Step();
     EXPECT_EQ(removed, (std::vector<AR::TrackableId>{a, b}));
     EXPECT_EQ(planes->trackableCount(), 0u);
@@ -73,9 +73,40 @@ TEST_F(PlaneTest, RemovedPlanesAreReportedThenDestroyedUnlessKept) {
     ASSERT_NE(planeB.get(), nullptr);  // kept
     EXPECT_TRUE(planeB->sceneObject()->activeSelf());
 
-    planes->RemovePlane(a);  // unknown by now: nothing happens
+    AR::Simulation::RemovePlane(*planes, a);  // unknown by now: nothing happens
     runtime.Step();
     EXPECT_EQ(removed.size(), 2u);
+}
+
+TEST_F(PlaneTest, EachManagerHasItsOwnScenarioAndUpdatesAreReportedOncePerStep) {
+    auto* other = SceneObject::Create("Other")->AddComponent<AR::PlaneManager>();
+    std::vector<AR::TrackableId> updated;
+    auto listener = planes->planesUpdated.AddListener([&](const AR::PlaneList& l) {
+        for (auto& p : l) updated.push_back(p->trackableId());
+    });
+    StartTracking();
+    const AR::TrackableId mine = AddFloor({0, -1, 2});
+    const AR::TrackableId theirs = AR::Simulation::AddPlane(*other, {});
+    EXPECT_EQ(AR::Simulation::PendingPlaneChanges(*planes), 1u);
+    runtime.Step();
+    EXPECT_EQ(AR::Simulation::PendingPlaneChanges(*planes), 0u);
+    EXPECT_EQ(added, std::vector<AR::TrackableId>{mine});
+    EXPECT_EQ(planes->GetPlane(theirs), nullptr);
+    ASSERT_NE(other->GetPlane(theirs), nullptr);
+    EXPECT_EQ(other->GetPlane(mine), nullptr);
+    EXPECT_TRUE(updated.empty());
+
+    AR::Simulation::MovePlane(*planes, mine, Pose{{1, -1, 2}, Math::Identity()});
+    AR::Simulation::SetPlaneBoundary(*planes, mine, {{0, 0}, {3, 0}, {3, 2}, {0, 2}});
+    AR::Simulation::SetPlaneTrackingState(*planes, mine, AR::TrackingState::Limited);
+    AR::Simulation::MovePlane(*other, mine, Pose{{9, 9, 9}, Math::Identity()});  // not theirs
+    runtime.Step();
+    EXPECT_EQ(updated, std::vector<AR::TrackableId>{mine});
+    AR::Plane* plane = planes->GetPlane(mine);
+    EXPECT_EQ(plane->pose().position, Vector3(1, -1, 2));
+    EXPECT_EQ(plane->size(), Vector2(3, 2));
+    EXPECT_EQ(plane->trackingState(), AR::TrackingState::Limited);
+    EXPECT_EQ(other->GetPlane(theirs)->pose().position, Vector3(0));
 }
 
 TEST_F(PlaneTest, PlanesFromTheTemplateShareItsMaterial) {
@@ -100,8 +131,8 @@ TEST_F(PlaneTest, PlanesFromTheTemplateShareItsMaterial) {
     StartTracking();
     AR::PlaneSpec spec;
     spec.boundary = {{0, 0}, {3, 0}, {3, 1}, {0, 1}};
-    const AR::TrackableId a = planes->AddPlane(spec);
-    const AR::TrackableId b = planes->AddPlane({});
+    const AR::TrackableId a = AR::Simulation::AddPlane(*planes, spec);
+    const AR::TrackableId b = AR::Simulation::AddPlane(*planes, {});
     runtime.Step();
     AR::Plane* planeA = planes->GetPlane(a);
     AR::Plane* planeB = planes->GetPlane(b);
@@ -120,7 +151,7 @@ TEST_F(PlaneTest, PolygonTestsFollowTheBoundary) {
     StartTracking();
     AR::PlaneSpec spec;
     spec.boundary = {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {0, 1}};  // an L
-    const AR::TrackableId id = planes->AddPlane(spec);
+    const AR::TrackableId id = AR::Simulation::AddPlane(*planes, spec);
     runtime.Step();
     AR::Plane* plane = planes->GetPlane(id);
     EXPECT_TRUE(plane->PolygonContains({0.5f, 0.5f}));

@@ -32,7 +32,7 @@ TEST_F(RaycastTest, HitsInsideThePolygonWithPoseDistanceAndId) {
     const Quaternion turned = Math::Euler(0, 30, 0);
     AR::PlaneSpec spec;
     spec.pose = Pose{{floorPoint.x + 0.2f, 0, floorPoint.z - 0.1f}, turned};
-    const AR::TrackableId id = planes->AddPlane(spec);
+    const AR::TrackableId id = AR::Simulation::AddPlane(*planes, spec);
     runtime.Step();
 
     ASSERT_TRUE(origin->Raycast(screen, hits));
@@ -50,7 +50,7 @@ TEST_F(RaycastTest, OutsideThePolygonOnlyTheWiderKindsHit) {
     spec.pose.position = {floorPoint.x, 0, floorPoint.z};
     // An L whose cut-out corner lies under the ray: inside the bounds, outside the polygon.
     spec.boundary = {{-1, -1}, {1, -1}, {1, 1}, {0.2f, 1}, {0.2f, -0.2f}, {-1, -0.2f}};
-    planes->AddPlane(spec);
+    AR::Simulation::AddPlane(*planes, spec);
     runtime.Step();
 
     EXPECT_FALSE(origin->Raycast(screen, hits));
@@ -58,8 +58,8 @@ TEST_F(RaycastTest, OutsideThePolygonOnlyTheWiderKindsHit) {
     ASSERT_TRUE(origin->Raycast(screen, hits, AR::TrackableType::Planes));
     EXPECT_EQ(hits[0].hitType, AR::TrackableType::PlaneWithinBounds);
 
-    planes->MovePlane(planes->trackables()[0]->trackableId(),
-                      Pose{{floorPoint.x + 5, 0, floorPoint.z}, {}});
+    AR::Simulation::MovePlane(*planes, planes->trackables()[0]->trackableId(),
+                              Pose{{floorPoint.x + 5, 0, floorPoint.z}, {}});
     runtime.Step();
     EXPECT_FALSE(origin->Raycast(
         screen, hits,
@@ -80,7 +80,7 @@ TEST_F(RaycastTest, NearestFirstAndNothingBehindTheCamera) {
     EXPECT_EQ(hits[1].trackableId, floor);
     EXPECT_LT(hits[0].distance, hits[1].distance);
 
-    planes->SetPlaneTrackingState(table, AR::TrackingState::None);
+    AR::Simulation::SetPlaneTrackingState(*planes, table, AR::TrackingState::None);
     runtime.Step();
     ASSERT_TRUE(origin->Raycast(screen, hits));
     EXPECT_EQ(hits.size(), 1u);
@@ -90,11 +90,11 @@ TEST_F(RaycastTest, ScenarioCanReportSuccessWithoutHits) {
     StartTracking();
     Floor(floorPoint);
     runtime.Step();
-    AR::System::SetRaycastSucceedsWithoutHits(true);
+    AR::Simulation::SetRaycastSucceedsWithoutHits(true);
     hits.resize(3);
     EXPECT_TRUE(origin->Raycast(screen, hits));
     EXPECT_TRUE(hits.empty());
-    AR::System::SetRaycastSucceedsWithoutHits(false);
+    AR::Simulation::SetRaycastSucceedsWithoutHits(false);
     EXPECT_TRUE(origin->Raycast(screen, hits));
     EXPECT_EQ(hits.size(), 1u);
 }

@@ -27,12 +27,12 @@ TEST_F(ReferencePointTest, AttachedPointsFollowTheirPlaneAndStayWhenItGoes) {
     EXPECT_LT(glm::length(rp->pose().position - at.position), 1e-5f);
 
     // The plane turns a quarter about its centre and rises: the point keeps its place on it.
-    planes->MovePlane(floorId, Pose{{0, 0, 2}, Math::Euler(0, 90, 0)});
+    AR::Simulation::MovePlane(*planes, floorId, Pose{{0, 0, 2}, Math::Euler(0, 90, 0)});
     runtime.Step();
     EXPECT_LT(glm::length(rp->pose().position - Vector3(0.5f, 0, 1.5f)), 1e-4f);
     EXPECT_TRUE(Math::Approximately(rp->pose().rotation, Math::Euler(0, 180, 0)));
 
-    planes->RemovePlane(floorId);
+    AR::Simulation::RemovePlane(*planes, floorId);
     runtime.StepFrames(2);
     ASSERT_EQ(planes->trackableCount(), 0u);
     ASSERT_NE(anchors->GetReferencePoint(rp->trackableId()), nullptr);
@@ -46,10 +46,10 @@ TEST_F(ReferencePointTest, FreePointsAndRemoval) {
     EXPECT_EQ(rp->trackingState(), AR::TrackingState::Tracking);
     EXPECT_EQ(anchors->referencePointCount(), 1u);
 
-    anchors->refuseRemovals = true;
+    AR::Simulation::Refusals().removals = true;
     EXPECT_FALSE(anchors->TryRemoveReferencePoint(rp));
     EXPECT_EQ(anchors->referencePointCount(), 1u);
-    anchors->refuseRemovals = false;
+    AR::Simulation::Refusals().removals = false;
     EXPECT_TRUE(anchors->TryRemoveReferencePoint(rp));
     EXPECT_EQ(anchors->referencePointCount(), 0u);
     EXPECT_EQ(rp->trackingState(), AR::TrackingState::None);
@@ -59,12 +59,12 @@ TEST_F(ReferencePointTest, FreePointsAndRemoval) {
 }
 
 TEST_F(ReferencePointTest, ScenarioSwitchesRefuseEachKind) {
-    anchors->refusePlaneAttachments = true;
+    AR::Simulation::Refusals().planeAttachments = true;
     EXPECT_EQ(anchors->AttachReferencePoint(floor, Pose{}), nullptr);
     EXPECT_NE(anchors->AddReferencePoint(Pose{}), nullptr);
-    anchors->refuseFreeReferencePoints = true;
+    AR::Simulation::Refusals().freeAnchors = true;
     EXPECT_EQ(anchors->AddReferencePoint(Pose{}), nullptr);
-    anchors->refusePlaneAttachments = false;
+    AR::Simulation::Refusals().planeAttachments = false;
     EXPECT_NE(anchors->AttachReferencePoint(floor, Pose{}), nullptr);
     EXPECT_EQ(anchors->AttachReferencePoint(nullptr, Pose{}), nullptr);
     EXPECT_EQ(anchors->referencePointCount(), 2u);

@@ -86,12 +86,12 @@ TEST_F(SystemStateTest, SessionDrivesTheStateThroughTheDevicesAnswer) {
         AR::Device::SetSettings(d);
         changes.clear();
         RecordStates();
-        EXPECT_EQ(AR::System::State(), S::None) << c.what;
+        EXPECT_EQ(AR::Framework().State(), S::None) << c.what;
         SceneObject::Create("Session")->AddComponent<AR::Session>()->attemptUpdate =
             c.attemptUpdate;
         own.StepFrames(20);
         EXPECT_EQ(changes, c.expected) << c.what;
-        EXPECT_EQ(AR::System::State(), c.expected.back().first) << c.what;
+        EXPECT_EQ(AR::Framework().State(), c.expected.back().first) << c.what;
     }
 }
 
@@ -99,17 +99,17 @@ TEST_F(SystemStateTest, AvailabilityIsKeptForTheRunAndSessionsComeAndGo) {
     RecordStates();
     AR::Session* first = StartSession();
     runtime.StepFrames(10);
-    EXPECT_EQ(AR::System::State(), S::SessionTracking);
-    EXPECT_EQ(AR::System::Availability(), S::Ready);
+    EXPECT_EQ(AR::Framework().State(), S::SessionTracking);
+    EXPECT_EQ(AR::Framework().Availability(), S::Ready);
 
     Destroy(first->sceneObject());
     runtime.Step();
-    EXPECT_EQ(AR::System::State(), S::Ready);
-    EXPECT_FALSE(AR::System::SessionRunning());
+    EXPECT_EQ(AR::Framework().State(), S::Ready);
+    EXPECT_FALSE(AR::Framework().SessionRunning());
 
     changes.clear();
     AR::Session* second = StartSession();
-    EXPECT_EQ(AR::System::State(), S::Ready);  // no second availability check
+    EXPECT_EQ(AR::Framework().State(), S::Ready);  // no second availability check
     runtime.StepFrames(5);
     EXPECT_EQ(States(), (std::vector<S>{S::SessionInitializing, S::SessionTracking}));
 
@@ -121,10 +121,10 @@ TEST_F(SystemStateTest, AvailabilityIsKeptForTheRunAndSessionsComeAndGo) {
 TEST_F(SystemStateTest, TrackingIsLostAndRegained) {
     StartTracking();
     RecordStates();
-    AR::System::SetTrackingLost(true);
+    AR::Simulation::SetTrackingLost(true);
     runtime.StepFrames(10);
     EXPECT_EQ(States(), (std::vector<S>{S::SessionInitializing}));
-    AR::System::SetTrackingLost(false);
+    AR::Simulation::SetTrackingLost(false);
     runtime.Step();
     EXPECT_EQ(States(), (std::vector<S>{S::SessionInitializing, S::SessionTracking}));
 }
@@ -137,9 +137,9 @@ TEST_F(SystemStateTest, ResetStartsTrackingAnewAndDropsThePlanes) {
     ASSERT_EQ(planes->trackableCount(), 1u);
     RecordStates();
     FindObjectOfType<AR::Session>()->Reset();
-    EXPECT_EQ(AR::System::State(), S::SessionInitializing);
+    EXPECT_EQ(AR::Framework().State(), S::SessionInitializing);
     runtime.StepFrames(4);
-    EXPECT_EQ(AR::System::State(), S::SessionTracking);
+    EXPECT_EQ(AR::Framework().State(), S::SessionTracking);
     runtime.Step();
     EXPECT_EQ(planes->trackableCount(), 0u);
 }
@@ -148,15 +148,15 @@ TEST_F(SystemStateTest, EachRuntimeHasItsOwnFramework) {
     StartTracking();
     {
         Runtime other(std::make_unique<SteppedClock>(0.1));
-        EXPECT_EQ(AR::System::State(), S::None);
-        EXPECT_EQ(AR::System::StepCount(), 0u);
+        EXPECT_EQ(AR::Framework().State(), S::None);
+        EXPECT_EQ(AR::Simulation::StepCount(), 0u);
         other.StepFrames(3);
-        EXPECT_EQ(AR::System::StepCount(), 3u);
+        EXPECT_EQ(AR::Simulation::StepCount(), 3u);
     }
-    EXPECT_EQ(AR::System::State(), S::SessionTracking);
-    const std::uint64_t before = AR::System::StepCount();
+    EXPECT_EQ(AR::Framework().State(), S::SessionTracking);
+    const std::uint64_t before = AR::Simulation::StepCount();
     runtime.Step();
-    EXPECT_EQ(AR::System::StepCount(), before + 1);  // hooked once, not twice
+    EXPECT_EQ(AR::Simulation::StepCount(), before + 1);  // hooked once, not twice
 }
 
 }  // namespace
