@@ -213,10 +213,13 @@ FONT = {  # 5x7 capitals, top row first
     "X": ["10001", "01010", "00100", "00100", "00100", "01010", "10001"],
     "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
 }
-LABEL_CELL = 1.8  # degrees per font pixel, at most: a long name is written smaller
-LABEL_LAT = 34.0  # the label's middle, where a camera tilted up a little looks
-LABEL_LONS = (0.0, 90.0, 180.0, -90.0)
-LABEL_SPAN = 72.0  # the widest a label may be, in degrees of longitude
+# The name is written four times round the sky, on the diagonals, clear of the main shapes
+# straight ahead (within 15 degrees of it), each copy at most as wide as a phone held
+# upright sees (about 36 degrees), so that one copy can be read whole.
+LABEL_CELL = 1.4  # degrees per font pixel, at most: a long name is written smaller
+LABEL_LAT = 30.0  # the label's middle
+LABEL_LONS = (45.0, 135.0, -135.0, -45.0)
+LABEL_WIDTH = 34.0  # the widest a label may be, in degrees on the sphere
 
 
 def lerp(a, b, t):
@@ -227,7 +230,7 @@ def label_hit(text, lon, lat):
     """Whether (lon, lat) falls on a glyph of `text` written around LABEL_LAT at one of
     LABEL_LONS; widths are measured on the sphere, so the letters keep their shape."""
     cols = len(text) * 6 - 1
-    cell = min(LABEL_CELL, LABEL_SPAN * math.cos(math.radians(LABEL_LAT)) / cols)
+    cell = min(LABEL_CELL, LABEL_WIDTH / cols)
     v = (LABEL_LAT + 3.5 * cell - lat) / cell
     if not 0 <= v < 7:
         return False
@@ -257,7 +260,7 @@ def church(lon, lat):
     if label_hit("CHURCH", lon, lat):
         return (255, 255, 255)
     hill = 3.0 + 2.0 * math.sin(math.radians(lon * 2 + 20)) + 1.2 * math.sin(math.radians(lon * 5))
-    x = wrap(lon, 0.0)
+    x = wrap(lon, -1.5)
     # The church: nave, roof, tower with a spire, a dark door.
     if -3 <= x <= 1.5 and 9 <= lat <= 12 and abs(x + 0.7) <= 0.9 and lat <= 11:
         return (70, 50, 40)
@@ -288,7 +291,7 @@ def excavation(lon, lat):
     """Pale overcast sky, a meadow, a dug-out pit ahead with the footings of old walls in
     it, survey poles with red and white bands around it, a white tent to the left."""
     if label_hit("EXCAVATION", lon, lat):
-        return (255, 255, 255)
+        return (45, 50, 70)  # dark on the pale sky
     x = wrap(lon, 0.0)
     # Survey poles on the pit's rim.
     for centre in (-48.0, -20.0, 20.0, 48.0):

@@ -4,12 +4,23 @@
 # experience's own controls, a screenshot share, close). The run must reach the showing
 # state, share the screenshot, return to the web view, capture a frame, and log no error.
 # EXPECT (optional, ";"-separated) names further lines the run must print.
+#
+# A scene's own run settings, when it needs any, are in AR_X.cmake beside its input script:
+# FIXED_DT, the clock's step in seconds (default 0.05; empty: the real clock).
+set(FIXED_DT 0.05)
+if(EXISTS ${DIR}/${SCENE}.cmake)
+  include(${DIR}/${SCENE}.cmake)
+endif()
+set(clock)
+if(NOT FIXED_DT STREQUAL "")
+  set(clock --fixed-dt ${FIXED_DT})
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/page.pagescript "0.5 pwaIsReady\n6.0 launchArScene%20${SCENE}\n")
 execute_process(
   COMMAND ${APP} --headless --page-script ${WORK}/page.pagescript
-          --input-script ${DIR}/${SCENE}.inputscript --fixed-dt 0.05 --seconds 23
+          --input-script ${DIR}/${SCENE}.inputscript ${clock} --seconds 23
           --data-dir ${WORK}/data --capture-at 13.5 ${WORK}/${SCENE}.png
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
