@@ -6,7 +6,8 @@
 # EXPECT (optional, ";"-separated) names further lines the run must print.
 #
 # A scene's own run settings, when it needs any, are in AR_X.cmake beside its input script:
-# FIXED_DT, the clock's step in seconds (default 0.05; empty: the real clock).
+# FIXED_DT, the clock's step in seconds (default 0.05; empty: the real clock), and a
+# function check_scene_log(log) for further checks of what the run printed.
 set(FIXED_DT 0.05)
 if(EXISTS ${DIR}/${SCENE}.cmake)
   include(${DIR}/${SCENE}.cmake)
@@ -50,6 +51,9 @@ if(closed EQUAL -1 OR shown LESS closed)
 endif()
 if(log MATCHES "\\[(error|exception)\\]")
   message(FATAL_ERROR "${SCENE}: the run logged an error; log in ${WORK}/run.log")
+endif()
+if(COMMAND check_scene_log)
+  check_scene_log("${log}")
 endif()
 if(NOT EXISTS ${WORK}/${SCENE}.png)
   message(FATAL_ERROR "${SCENE}: no frame was captured")
