@@ -23,7 +23,8 @@ namespace AugmentedReality::Poi {
 
 class InteractionPoint : public BasePoi {
 public:
-    // Address of the panorama image, downloaded when no override is set.
+    // Address of the panorama image, downloaded when no override is set: absolute, or a
+    // path relative to the web application's address ("panoramas/church.jpg").
     std::string imageUrl;
     // A panorama shown directly, without a download.
     std::shared_ptr<Engine::Texture2D> imageOverride;

@@ -28,18 +28,12 @@ void SetWhy(std::string* why, std::string text) {
     if (why) *why = std::move(text);
 }
 
-}  // namespace
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
 
-std::optional<std::string> LastPathSegment(std::string_view url) {
-    const std::size_t authorityStart = SchemeEnd(url);
-    if (authorityStart == 0) return std::nullopt;
-    std::string_view rest = url.substr(authorityStart);
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    const std::size_t pathStart = rest.find('/');
-    std::string_view path = pathStart == std::string_view::npos ? "" : rest.substr(pathStart);
-    const std::size_t lastSlash = path.rfind('/');
-    std::string_view segment =
-        lastSlash == std::string_view::npos ? "" : path.substr(lastSlash + 1);
+// `segment` with its percent escapes decoded; none when an escape is malformed.
+std::optional<std::string> Unescape(std::string_view segment) {
     std::string out;
     out.reserve(segment.size());
     for (std::size_t i = 0; i < segment.size(); ++i) {
@@ -55,6 +49,112 @@ std::optional<std::string> LastPathSegment(std::string_view url) {
         i += 2;
     }
     return out;
+}
+
+// "http" or "https" in any case, a host, and the path up to its last "/" (query and
+// fragment dropped; "/" when there is no path): the folder a relative URL is joined to.
+std::optional<std::string> BaseFolder(std::string_view base) {
+    const std::size_t authorityStart = SchemeEnd(base);
+    if (authorityStart == 0) return std::nullopt;
+    std::string scheme(base.substr(0, authorityStart - 3));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    std::string_view rest = base.substr(authorityStart);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    const std::size_t pathStart = rest.find('/');
+    const std::string_view authority = rest.substr(0, pathStart);
+    const std::size_t at = authority.rfind('@');
+    const std::string_view host = authority.substr(at == std::string_view::npos ? 0 : at + 1);
+    if (host.empty() || host.front() == ':') return std::nullopt;
+    for (char c : authority) {
+        if (IsControl(static_cast<unsigned char>(c)) || c == ' ' || c == '\\') return std::nullopt;
+    }
+    std::string folder(base.substr(0, authorityStart));
+    folder += authority;
+    if (pathStart == std::string_view::npos) {
+        folder += '/';
+    } else {
+        const std::string_view path = rest.substr(pathStart);
+        folder += path.substr(0, path.rfind('/') + 1);
+    }
+    return folder;
+}
+
+}  // namespace
+
+std::optional<std::string> LastPathSegment(std::string_view url) {
+    const std::size_t authorityStart = SchemeEnd(url);
+    if (authorityStart == 0) return std::nullopt;
+    std::string_view rest = url.substr(authorityStart);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    const std::size_t pathStart = rest.find('/');
+    std::string_view path = pathStart == std::string_view::npos ? "" : rest.substr(pathStart);
+    const std::size_t lastSlash = path.rfind('/');
+    std::string_view segment =
+        lastSlash == std::string_view::npos ? "" : path.substr(lastSlash + 1);
+    return Unescape(segment);
+}
+
+std::optional<std::string> ResolveImageUrl(std::string_view url, std::string_view base,
+                                           std::string* why) {
+    if (url.empty()) {
+        SetWhy(why, "the point names no image");
+        return std::nullopt;
+    }
+    if (SchemeEnd(url) != 0) return std::string(url);
+
+    const std::string_view path = url.substr(0, url.find_first_of("?#"));
+    if (path.empty()) {
+        SetWhy(why, "the relative image URL names no file");
+        return std::nullopt;
+    }
+    if (path.front() == '/' || path.front() == '\\') {
+        SetWhy(why, "a relative image URL must not start with a separator");
+        return std::nullopt;
+    }
+    const std::size_t colon = path.find(':');
+    if (colon != std::string_view::npos &&
+        path.substr(0, colon).find('/') == std::string_view::npos) {
+        SetWhy(why, "the image URL names a scheme without \"://\"");
+        return std::nullopt;
+    }
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const std::optional<std::string> segment = Unescape(path.substr(start, end - start));
+        if (!segment) {
+            SetWhy(why, "the relative image URL holds a malformed percent escape");
+            return std::nullopt;
+        }
+        if (segment->empty() || *segment == "." || *segment == "..") {
+            SetWhy(why, "the relative image URL has an empty, \".\" or \"..\" segment");
+            return std::nullopt;
+        }
+        for (char ch : *segment) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (ch == '/' || ch == '\\' || IsControl(c)) {
+                SetWhy(why,
+                       "the relative image URL holds a separator, a NUL or a control character");
+                return std::nullopt;
+            }
+        }
+        start = end + 1;
+    }
+    for (char ch : url) {
+        if (IsControl(static_cast<unsigned char>(ch))) {
+            SetWhy(why, "the relative image URL holds a control character");
+            return std::nullopt;
+        }
+    }
+
+    const std::optional<std::string> folder = BaseFolder(base);
+    if (!folder) {
+        SetWhy(why,
+               "a relative image URL and no web application address (http or https) to "
+               "resolve it against");
+        return std::nullopt;
+    }
+    return *folder + std::string(url);
 }
 
 std::string EscapePathSegment(std::string_view segment) {

@@ -9,12 +9,27 @@
 // a path separator or a NUL once unescaped, give no cache file. The path is joined as a
 // file-system path and must lie directly inside the data folder. Files are written under a
 // temporary name and renamed into place, so a cache file is always whole.
+//
+// A point's image URL may also be relative to the web application ("panoramas/x.jpg"):
+// ResolveImageUrl joins it to the web application's address before it is named or fetched.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace UI::PanoramaCache {
+
+// The absolute URL a point's image URL names. An absolute URL ("scheme://...") stands as
+// it is. A relative one is a path below the folder of `base` (its path up to the last "/"),
+// optionally followed by a query and a fragment, and is joined to it: with the base
+// "http://127.0.0.1:8080/app/index.html?x", "panoramas/a.jpg?v=2" gives
+// "http://127.0.0.1:8080/app/panoramas/a.jpg?v=2". None (with `why` set) for an empty URL,
+// a relative URL while `base` is no http or https address with a host, and a relative path
+// that is not plainly below the base's folder: one that starts with "/" or "\", names a
+// scheme ("name:..."), or has a segment that is empty, "." or "..", or holds a backslash, a
+// NUL or another control character, all also when percent-escaped, or a malformed escape.
+std::optional<std::string> ResolveImageUrl(std::string_view url, std::string_view base,
+                                           std::string* why = nullptr);
 
 // The URL's path's last segment, unescaped (%XX decoded); none when the URL is not
 // absolute or its percent escapes are malformed.

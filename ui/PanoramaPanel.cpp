@@ -1,11 +1,14 @@
 #include "ui/PanoramaPanel.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <system_error>
 
 #include "ar_items/InteractionPoint.h"
 #include "ar_session/ARCameraPanoramaSwitch.h"
+#include "bridge/VosperaWebView.h"
 #include "localization/Localization.h"
 #include "platform/core/Application.h"
 #include "platform/core/Files.h"
@@ -104,20 +107,27 @@ void PanoramaPanel::ShowTexture(std::shared_ptr<Engine::Texture> texture) {
     sw->SetSkyboxTexture(std::move(texture));
 }
 
-Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string url) {
+Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string imageUrl) {
     std::string why;
+    const std::optional<std::string> resolved =
+        PanoramaCache::ResolveImageUrl(imageUrl, WebView::VosperaWebView::BaseUrl(), &why);
     const std::optional<std::filesystem::path> cachePath =
-        PanoramaCache::PathFor(Engine::Application::PersistentDataPath(), url, &why);
+        resolved
+            ? PanoramaCache::PathFor(Engine::Application::PersistentDataPath(), *resolved, &why)
+            : std::nullopt;
     if (!cachePath) {
-        Engine::Log::Info("PanoramaPanel: no panorama for \"" + url + "\": " + why, this);
+        Engine::Log::Info("PanoramaPanel: no panorama for \"" + imageUrl + "\": " + why, this);
         ShowLoadingError();
         co_return;
     }
+    const std::string url = *resolved;
 
     // The cache: used when it decodes, deleted when it does not.
     if (Engine::Files::Exists(*cachePath)) {
         if (std::optional<std::string> bytes = Engine::Files::ReadAll(*cachePath)) {
             if (std::shared_ptr<Engine::Texture2D> texture = Decode(*bytes)) {
+                Engine::Log::Info(
+                    "PanoramaPanel: " + url + " from the cache " + cachePath->string(), this);
                 _runtimeTexture = texture;
                 ShowTexture(texture);
                 co_return;
@@ -156,6 +166,11 @@ Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string url) {
     if (!Engine::Files::CreateDirectories(cachePath->parent_path()) ||
         !Engine::Files::ReplaceAtomically(*cachePath, result.body, &error)) {
         Engine::Log::Info("PanoramaPanel: cannot cache " + cachePath->string() + ": " + error,
+                          this);
+    } else {
+        Engine::Log::Info("PanoramaPanel: downloaded " + url + " (" +
+                              std::to_string(result.body.size()) + " bytes), cached as " +
+                              cachePath->string(),
                           this);
     }
 

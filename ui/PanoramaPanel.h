@@ -10,12 +10,18 @@
 // Title: 0.5 s wait, 1.5 s fade in, 2 s hold, 1.5 s fade out (5.5 s), restarted by every
 // Show(). Loading layer: 0.25 s fades with a cubic ease-in.
 //
-// Cache (see PanoramaCache.h): a URL that gives no safe cache file (not absolute, or a last
-// path segment that is empty, "." or "..", or holds a separator or NUL) goes straight to
-// the loading error. Downloaded bytes are decoded before they are cached; bytes that are
-// not an image are an error and are not cached. A cached file that does not decode is
-// deleted and downloaded again. Reading and writing errors are logged (information level)
-// and the image is shown all the same.
+// The point's image URL is absolute or relative to the web application: a relative one is
+// resolved against the web application's address (WebView::VosperaWebView::BaseUrl(), the
+// loopback server's in the desktop app), see PanoramaCache::ResolveImageUrl. A URL that
+// resolves to nothing (a relative one without an http or https base, or one that is not
+// plainly below the base's folder) goes straight to the loading error.
+//
+// Cache (see PanoramaCache.h): a URL that gives no safe cache file (a last path segment
+// that is empty, "." or "..", or holds a separator or NUL) goes straight to the loading
+// error. Using the cache and a download that was cached are logged (information level). Downloaded
+// bytes are decoded before they are cached; bytes that are not an image are an error and are not
+// cached. A cached file that does not decode is deleted and downloaded again. Reading and writing
+// errors are logged (information level) and the image is shown all the same.
 #include <memory>
 #include <string>
 
@@ -73,7 +79,7 @@ protected:
     void OnFirstFrame() override;
 
 private:
-    Engine::Routine LoadSkyboxTexture(std::string url);
+    Engine::Routine LoadSkyboxTexture(std::string imageUrl);
     void ShowTexture(std::shared_ptr<Engine::Texture> texture);
     void KillLoadingAnimation();
     void ApplyLoadingHidden();

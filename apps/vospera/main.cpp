@@ -9,7 +9,9 @@
 //
 // Window runs (the default when DISPLAY or WAYLAND_DISPLAY is set) show the web application
 // in a real web view (window_mode.h); without --url it is the bundled one (webapp/), served
-// from a loopback HTTP server:
+// from a loopback HTTP server. Headless runs without --url serve it the same way (where the
+// build has the server), so that the web application's address is the server's in both
+// modes and what the app fetches from it (the points of interest's panoramas) is there:
 //
 //   vospera [--window] [--url URL | --web-app-dir DIR] [--seconds S] [--data-dir DIR] ...
 //
@@ -58,6 +60,9 @@
 #include "platform/engine/Time.h"
 #include "platform/tween/EngineTweens.h"
 #include "platform/webview/WebView.h"
+#ifdef VOSPERA_HAVE_LOCAL_SERVER
+#include "platform/desktop/LocalServer.h"
+#endif
 
 #ifndef VOSPERA_SCENE_DIR
 #define VOSPERA_SCENE_DIR "scenes"
@@ -173,7 +178,7 @@ int main(int argc, char** argv) {
                  "Show the web application in a window (the default with a display)")
         ->excludes(headlessFlag);
     app.add_option("--web-app-dir", options.webAppDir,
-                   "Folder of the web application a window run serves when no --url is given")
+                   "Folder of the web application a run serves when no --url is given")
         ->check(CLI::ExistingDirectory);
     app.add_option("--page-script", options.pageScript,
                    "Page messages to send: \"<seconds> <message>\" per line")
@@ -276,6 +281,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<VosperaApp::WindowMode> windowMode;
+#ifdef VOSPERA_HAVE_LOCAL_SERVER
+    std::unique_ptr<Engine::LocalServer> headlessServer;  // stops when main returns
+#endif
     if (windowed) {
         windowMode = std::make_unique<VosperaApp::WindowMode>(runtime);
         std::string error;
@@ -284,7 +292,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else {
-        if (!options.url.empty()) WebView::VosperaWebView::SetBaseUrl(options.url);
+        if (!options.url.empty()) {
+            WebView::VosperaWebView::SetBaseUrl(options.url);
+        } else {
+#ifdef VOSPERA_HAVE_LOCAL_SERVER
+            headlessServer = std::make_unique<Engine::LocalServer>(options.webAppDir);
+            if (!headlessServer->Start()) {
+                std::fprintf(stderr, "vospera: cannot serve the web application from %s\n",
+                             options.webAppDir.c_str());
+                return 2;
+            }
+            WebView::VosperaWebView::SetBaseUrl(headlessServer->Url("/"));
+#endif
+        }
         WebView::WebViewComponent::SetBackendFactory(
             [] { return std::make_unique<VosperaApp::PrintingWebView>(stdout); });
     }

@@ -2,6 +2,8 @@
 // its kind in the editor stack.
 #include <cstdlib>
 
+#include <set>
+#include <span>
 #include "ItemTestUtil.h"
 #include "ar_items/ARItemBuilder.h"
 #include "ar_items/ARItemPoiDefault.h"
@@ -10,9 +12,12 @@
 #include "ar_items/InteractionPoint.h"
 #include "ar_session/ARDebugSessionController.h"
 #include "ar_session/ClipPlaneOptimizer.h"
+
+#include "platform/core/Files.h"
 #include "platform/engine/Lookup.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/StbImage.h"
 
 using namespace Engine;
 using namespace AugmentedReality::Items;
@@ -21,10 +26,12 @@ namespace {
 
 class ItemPrefabsTest : public ItemTest::ItemFixture {
 protected:
-    ItemPrefabsTest() {
+    static std::filesystem::path SourceDir() {
         const char* source = std::getenv("VOSPERA_SOURCE_DIR");
-        const std::filesystem::path scenes =
-            std::filesystem::path(source != nullptr ? source : ".") / "scenes";
+        return source != nullptr ? source : ".";
+    }
+    ItemPrefabsTest() {
+        const std::filesystem::path scenes = SourceDir() / "scenes";
         runtime.LoadProjectSettings(scenes / "project.json");
         runtime.scenes().SetSceneFolder(scenes);
         // The AR camera above the item's place, looking down at it.
@@ -80,7 +87,7 @@ TEST_F(ItemPrefabsTest, BuildingStagesItem) {
     Place(item);
     ExpectFullLook(item);
     EXPECT_GE(item->BuildingCount(), 3);
-    EXPECT_EQ(item->CurrentBuildingTitleKey(), "morvel_rurodur_stage_0_title");
+    EXPECT_EQ(item->CurrentBuildingTitleKey(), "morvel_church_5jh");
     item->SetBuilding(2, false);
     Seconds(0.3);
     EXPECT_EQ(item->ground->sharedMaterial()->name(), "GroundStage2");
@@ -147,6 +154,24 @@ TEST_F(ItemPrefabsTest, PointsOfInterestItem) {
         EXPECT_TRUE(!p->imageUrl.empty() || p->imageOverride);
         EXPECT_TRUE(p->lineRenderer);
         EXPECT_TRUE(p->enabled());
+    }
+    // The panoramas are the bundled web application's files (named relative to it), each
+    // its own and an equirectangular image.
+    std::set<std::string> urls;
+    for (const auto& ref : item->pois) {
+        auto* p = dynamic_cast<AugmentedReality::Poi::InteractionPoint*>(ref.get());
+        ASSERT_NE(p, nullptr);
+        SCOPED_TRACE(p->imageUrl);
+        EXPECT_TRUE(urls.insert(p->imageUrl).second);
+        EXPECT_TRUE(p->imageUrl.starts_with("panoramas/"));
+        const std::optional<std::string> bytes =
+            Files::ReadAll(SourceDir() / "webapp" / p->imageUrl);
+        ASSERT_TRUE(bytes);
+        DecodedImage image;
+        ASSERT_TRUE(DecodeImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), image));
+        EXPECT_EQ(image.width, 2 * image.height);
+        EXPECT_GE(image.height, 256);
     }
     // Aimed at the second point from the camera: that one is picked.
     Transform* target = &item->pois[1]->transform();

@@ -1,5 +1,6 @@
 // Panoramas from the override, the cache and downloads from a loopback server the test
-// starts (127.0.0.1 only).
+// starts (127.0.0.1 only), named by absolute URLs or by URLs relative to the web
+// application's address (which the fixture points at the server's "/app/").
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "PanelTestUtil.h"
 #include "ar_items/InteractionPoint.h"
 #include "ar_session/ARCameraPanoramaSwitch.h"
+#include "bridge/VosperaWebView.h"
 #include "localization/Localization.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -40,6 +42,7 @@ protected:
           otherPng(MakePng(10)),
           server([this](const std::string& path) { return Answer(path); }) {
         RegisterRenderTypes(runtime.types());
+        WebView::VosperaWebView::SetBaseUrl(server.Url("/app/index.html"));
         SceneObject* cam = SceneObject::Create("ARCamera");
         cam->SetActive(false);
         cam->AddComponent<Camera>();
@@ -169,7 +172,6 @@ TEST_F(PanoramaPanelTest, BrokenAnswersAndHostileUrlsShowTheErrorAndCacheNothing
         Url("/panos/..%2F..%2Fescape.jpg"),
         Url("/panos/%2E%2E"),
         Url("/panos/a%00.jpg"),
-        "panos/relative.jpg",
         "",
     };
     for (const std::string& url : cases) {
@@ -187,6 +189,59 @@ TEST_F(PanoramaPanelTest, BrokenAnswersAndHostileUrlsShowTheErrorAndCacheNothing
     EXPECT_FALSE(std::filesystem::exists(folder / "..%2F..%2Fescape.jpg"));
     EXPECT_FALSE(std::filesystem::exists(CacheFile("text.jpg")));
     EXPECT_FALSE(std::filesystem::exists(CacheFile("missing.jpg")));
+}
+
+TEST_F(PanoramaPanelTest, ARelativeUrlIsDownloadedFromTheWebApplicationsAddress) {
+    Log::ScopedCapture log;
+    ShowUrl("panoramas/church.jpg?v=3");
+    EXPECT_TRUE(panel->IsLoading());
+    EXPECT_EQ(InfoText(), Localization::GetText("morvel_load_panorama_image"));
+    ASSERT_TRUE(StepUntilLoaded());
+    EXPECT_EQ(LastPath(), "/app/panoramas/church.jpg");
+    EXPECT_TRUE(panoramaSwitch->InPanoramaMode());
+    ASSERT_TRUE(SkyTexture());
+    EXPECT_EQ(SkyTexture()->width(), 8);
+    EXPECT_EQ(Files::ReadAll(CacheFile("church.jpg")), png);
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "downloaded " + Url("/app/panoramas/church.jpg")));
+    panel->Hide();
+
+    // The next showing takes the cached file, whatever the base is by then.
+    WebView::VosperaWebView::SetBaseUrl(Url("/elsewhere/"));
+    ShowUrl("panoramas/church.jpg");
+    EXPECT_FALSE(panel->IsLoading());
+    EXPECT_EQ(hits, 1);
+    EXPECT_TRUE(panoramaSwitch->InPanoramaMode());
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "from the cache"));
+}
+
+TEST_F(PanoramaPanelTest, ARelativeUrlWithoutABaseOrLeavingItGoesStraightToTheError) {
+    const std::string error = Localization::GetText("morvel_error_load_panorama_image");
+    struct Case {
+        std::string base;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"", "panoramas/church.jpg"},
+        {"file:///srv/webapp/", "panoramas/church.jpg"},
+        {Url("/app/"), "../church.jpg"},
+        {Url("/app/"), "%2e%2e/church.jpg"},
+        {Url("/app/"), "a/../../church.jpg"},
+        {Url("/app/"), "/app/church.jpg"},
+        {Url("/app/"), "//127.0.0.1/church.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + " against " + c.base);
+        WebView::VosperaWebView::SetBaseUrl(c.base);
+        ShowUrl(c.url);
+        EXPECT_FALSE(panel->IsLoading());  // no download was started
+        EXPECT_EQ(InfoText(), error);
+        EXPECT_TRUE(panel->backgroundImage->enabled());
+        EXPECT_FALSE(panoramaSwitch->InPanoramaMode());
+        panel->Hide();
+    }
+    runtime.StepFrames(3);
+    EXPECT_EQ(hits, 0);
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("church.jpg")));
 }
 
 TEST_F(PanoramaPanelTest, ACachedFileThatDoesNotDecodeIsReplacedByADownload) {

@@ -6,6 +6,10 @@
 # EXPECT (optional, ";"-separated) names further lines the run must print; with
 # EXPECT_IN_ORDER set they must come in that order. SECONDS (default 23) is the run's
 # length in app seconds, CAPTURE (default 13.5) the app time of the captured frame.
+#
+# A scene's own run settings, when it needs any, are in AR_X.cmake beside its input script:
+# FIXED_DT, the clock's step in seconds (default 0.05; empty: the real clock), and a
+# function check_scene_log(log) for further checks of what the run printed.
 if(NOT DEFINED SECONDS OR SECONDS STREQUAL "")
   set(SECONDS 23)
 endif()
@@ -15,12 +19,20 @@ endif()
 if(NOT CAPTURE LESS SECONDS)
   message(FATAL_ERROR "${SCENE}: the capture at ${CAPTURE} s comes after the run's end at ${SECONDS} s")
 endif()
+set(FIXED_DT 0.05)
+if(EXISTS ${DIR}/${SCENE}.cmake)
+  include(${DIR}/${SCENE}.cmake)
+endif()
+set(clock)
+if(NOT FIXED_DT STREQUAL "")
+  set(clock --fixed-dt ${FIXED_DT})
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/page.pagescript "0.5 pwaIsReady\n6.0 launchArScene%20${SCENE}\n")
 execute_process(
   COMMAND ${APP} --headless --page-script ${WORK}/page.pagescript
-          --input-script ${DIR}/${SCENE}.inputscript --fixed-dt 0.05 --seconds ${SECONDS}
+          --input-script ${DIR}/${SCENE}.inputscript ${clock} --seconds ${SECONDS}
           --data-dir ${WORK}/data --capture-at ${CAPTURE} ${WORK}/${SCENE}.png
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
@@ -64,6 +76,9 @@ if(closed EQUAL -1 OR shown LESS closed)
 endif()
 if(log MATCHES "\\[(error|exception)\\]")
   message(FATAL_ERROR "${SCENE}: the run logged an error; log in ${WORK}/run.log")
+endif()
+if(COMMAND check_scene_log)
+  check_scene_log("${log}")
 endif()
 if(NOT EXISTS ${WORK}/${SCENE}.png)
   message(FATAL_ERROR "${SCENE}: no frame was captured")
