@@ -1,0 +1,6 @@
+# A large database backup from the page to the file, with its peak memory.
+if(TARGET vospera_bridge_host)
+  vospera_bench(backup_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/backup_bench.cpp
+                ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp
+                DEPS vospera_bridge_host)
+endif()
