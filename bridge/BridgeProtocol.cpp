@@ -182,35 +182,60 @@ std::string RepairUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string Unescape(std::string_view message) {
-    std::size_t hit = FindPercentOrPlus(message, 0);
-    if (hit == message.size()) return std::string(message);
+namespace {
+// Decodes the escape at `hit` (a '%' or '+' of `message`): the byte it stands for, and the
+// index after it.
+struct Decoded {
+    char byte;
+    std::size_t next;
+};
+Decoded DecodeAt(std::string_view message, std::size_t hit) {
+    if (message[hit] == '+') return {' ', hit + 1};
+    const int high = hit + 2 < message.size() ? HexValue(message[hit + 1]) : -1;
+    const int low = high >= 0 ? HexValue(message[hit + 2]) : -1;
+    if (low >= 0) return {static_cast<char>(high * 16 + low), hit + 3};
+    return {'%', hit + 1};
+}
 
-    std::string out;
-    out.reserve(message.size());  // decoding never lengthens the text
-    std::size_t pos = 0;
-    while (hit < message.size()) {
-        out.append(message.data() + pos, hit - pos);
-        if (message[hit] == '+') {
-            out.push_back(' ');
-            pos = hit + 1;
-        } else {
-            const int high = hit + 2 < message.size() ? HexValue(message[hit + 1]) : -1;
-            const int low = high >= 0 ? HexValue(message[hit + 2]) : -1;
-            if (low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                pos = hit + 3;
-            } else {
-                out.push_back('%');
-                pos = hit + 1;
-            }
-        }
-        hit = FindPercentOrPlus(message, pos);
+// The longest command word.
+constexpr std::size_t LongestCommandWord() {
+    std::size_t longest = 0;
+    for (const std::string_view word : kBridgeCommandWords) {
+        longest = word.size() > longest ? word.size() : longest;
     }
-    out.append(message.data() + pos, message.size() - pos);
+    return longest;
+}
+}  // namespace
 
-    if (FindInvalidUtf8(out, 0) == out.size()) return out;
-    return RepairUtf8(out);
+void UnescapeInPlace(std::string& message) {
+    const std::string_view text = message;
+    std::size_t hit = FindPercentOrPlus(text, 0);
+    if (hit == text.size()) return;
+
+    // Every escape is at least as long as its byte, so `out` never passes `pos`: the bytes
+    // still to be read are never overwritten.
+    char* const data = message.data();
+    std::size_t out = hit;
+    std::size_t pos = hit;
+    while (hit < text.size()) {
+        if (out != pos) std::memmove(data + out, data + pos, hit - pos);
+        out += hit - pos;
+        const Decoded decoded = DecodeAt(text, hit);
+        data[out++] = decoded.byte;
+        pos = decoded.next;
+        hit = FindPercentOrPlus(text, pos);
+    }
+    std::memmove(data + out, data + pos, text.size() - pos);
+    out += text.size() - pos;
+    message.resize(out);
+
+    if (FindInvalidUtf8(message, 0) != message.size()) message = RepairUtf8(message);
+}
+
+std::string Unescape(std::string_view message) {
+    std::string out(message);
+    UnescapeInPlace(out);
+    return out;
 }
 
 CommandLine SplitCommand(std::string_view text) {
@@ -219,14 +244,41 @@ CommandLine SplitCommand(std::string_view text) {
     return {text.substr(0, space), text.substr(space + 1)};
 }
 
-PageMessage ParsePageMessage(std::string_view message) {
-    const std::string text = Unescape(message);
-    const CommandLine line = SplitCommand(text);
+PageMessage ParsePageMessage(std::string message) {
+    UnescapeInPlace(message);
+    const CommandLine line = SplitCommand(message);
     PageMessage result;
     result.command = FindCommand(line.command);
+    if (line.command.size() == message.size()) {
+        result.commandWord = std::move(message);
+        return result;
+    }
     result.commandWord = std::string(line.command);
-    result.argument = std::string(line.argument);
+    message.erase(0, static_cast<std::size_t>(line.argument.data() - message.data()));
+    result.argument = std::move(message);
     return result;
+}
+
+std::optional<BridgeCommand> PeekCommand(std::string_view message) {
+    // Decodes up to one byte more than the longest word: a longer word is none of them.
+    constexpr std::size_t kLimit = LongestCommandWord() + 1;
+    char word[kLimit];
+    std::size_t length = 0;
+    std::size_t pos = 0;
+    while (pos < message.size()) {
+        char byte = message[pos];
+        if (byte == '%' || byte == '+') {
+            const Decoded decoded = DecodeAt(message, pos);
+            byte = decoded.byte;
+            pos = decoded.next;
+        } else {
+            ++pos;
+        }
+        if (byte == ' ' && length > 0) break;  // the command word ends
+        if (length == kLimit) return std::nullopt;
+        word[length++] = byte;
+    }
+    return FindCommand(std::string_view(word, length));
 }
 
 void AppendEscapedJsString(std::string& out, std::string_view text) {
