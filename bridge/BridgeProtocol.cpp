@@ -197,6 +197,39 @@ Decoded DecodeAt(std::string_view message, std::size_t hit) {
     return {'%', hit + 1};
 }
 
+// Decodes `text` from `pos`, where its first '%' or '+' is at `hit`, into `sink`, which
+// takes runs of copied bytes (`Copy`) and decoded bytes (`Put`).
+template <class Sink>
+void DecodeEscapes(std::string_view text, std::size_t pos, std::size_t hit, Sink& sink) {
+    while (hit < text.size()) {
+        sink.Copy(text.data() + pos, hit - pos);
+        const Decoded decoded = DecodeAt(text, hit);
+        sink.Put(decoded.byte);
+        pos = decoded.next;
+        hit = FindPercentOrPlus(text, pos);
+    }
+    sink.Copy(text.data() + pos, text.size() - pos);
+}
+
+// Appends to another string.
+struct AppendSink {
+    std::string& out;
+    void Copy(const char* bytes, std::size_t count) { out.append(bytes, count); }
+    void Put(char byte) { out.push_back(byte); }
+};
+
+// Writes over the text being decoded: every escape is at least as long as its byte, so the
+// write position never passes the read position and no byte is overwritten before it is read.
+struct InPlaceSink {
+    char* data;
+    std::size_t size;
+    void Copy(const char* bytes, std::size_t count) {
+        if (bytes != data + size) std::memmove(data + size, bytes, count);
+        size += count;
+    }
+    void Put(char byte) { data[size++] = byte; }
+};
+
 // The longest command word.
 constexpr std::size_t LongestCommandWord() {
     std::size_t longest = 0;
@@ -207,35 +240,25 @@ constexpr std::size_t LongestCommandWord() {
 }
 }  // namespace
 
-void UnescapeInPlace(std::string& message) {
-    const std::string_view text = message;
-    std::size_t hit = FindPercentOrPlus(text, 0);
-    if (hit == text.size()) return;
-
-    // Every escape is at least as long as its byte, so `out` never passes `pos`: the bytes
-    // still to be read are never overwritten.
-    char* const data = message.data();
-    std::size_t out = hit;
-    std::size_t pos = hit;
-    while (hit < text.size()) {
-        if (out != pos) std::memmove(data + out, data + pos, hit - pos);
-        out += hit - pos;
-        const Decoded decoded = DecodeAt(text, hit);
-        data[out++] = decoded.byte;
-        pos = decoded.next;
-        hit = FindPercentOrPlus(text, pos);
-    }
-    std::memmove(data + out, data + pos, text.size() - pos);
-    out += text.size() - pos;
-    message.resize(out);
-
-    if (FindInvalidUtf8(message, 0) != message.size()) message = RepairUtf8(message);
+std::string Unescape(std::string_view message) {
+    const std::size_t hit = FindPercentOrPlus(message, 0);
+    if (hit == message.size()) return std::string(message);
+    std::string out;
+    out.reserve(message.size());  // decoding never lengthens the text
+    AppendSink sink{out};
+    DecodeEscapes(message, 0, hit, sink);
+    if (FindInvalidUtf8(out, 0) == out.size()) return out;
+    return RepairUtf8(out);
 }
 
-std::string Unescape(std::string_view message) {
-    std::string out(message);
-    UnescapeInPlace(out);
-    return out;
+void UnescapeInPlace(std::string& message) {
+    const std::size_t hit = FindPercentOrPlus(message, 0);
+    if (hit == message.size()) return;
+    // The bytes before the first escape stay where they are.
+    InPlaceSink sink{message.data(), hit};
+    DecodeEscapes(message, hit, hit, sink);
+    message.resize(sink.size);
+    if (FindInvalidUtf8(message, 0) != message.size()) message = RepairUtf8(message);
 }
 
 CommandLine SplitCommand(std::string_view text) {
