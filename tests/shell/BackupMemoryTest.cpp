@@ -82,6 +82,8 @@ TEST_F(BackupMemoryTest, FiftyMegabyteBackupPeaksUnderTwiceTheTextAndReadsBackEx
             EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "Database backup failed"));
         }
         EXPECT_LT(peak, 2 * text.size()) << "peak added: " << peak << " bytes";
+        // Not even one copy of the text (or of the message) is made on the way.
+        EXPECT_LT(peak, text.size() / 8) << "peak added: " << peak << " bytes";
 
         const std::filesystem::path file = dataFolder / WebView::DatabaseService::FILE_NAME;
         const std::optional<std::string> stored = Engine::Files::ReadAll(file);
