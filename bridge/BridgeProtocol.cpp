@@ -182,35 +182,83 @@ std::string RepairUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string Unescape(std::string_view message) {
-    std::size_t hit = FindPercentOrPlus(message, 0);
-    if (hit == message.size()) return std::string(message);
+namespace {
+// Decodes the escape at `hit` (a '%' or '+' of `message`): the byte it stands for, and the
+// index after it.
+struct Decoded {
+    char byte;
+    std::size_t next;
+};
+Decoded DecodeAt(std::string_view message, std::size_t hit) {
+    if (message[hit] == '+') return {' ', hit + 1};
+    const int high = hit + 2 < message.size() ? HexValue(message[hit + 1]) : -1;
+    const int low = high >= 0 ? HexValue(message[hit + 2]) : -1;
+    if (low >= 0) return {static_cast<char>(high * 16 + low), hit + 3};
+    return {'%', hit + 1};
+}
 
+// Decodes `text` from `pos`, where its first '%' or '+' is at `hit`, into `sink`, which
+// takes runs of copied bytes (`Copy`) and decoded bytes (`Put`).
+template <class Sink>
+void DecodeEscapes(std::string_view text, std::size_t pos, std::size_t hit, Sink& sink) {
+    while (hit < text.size()) {
+        sink.Copy(text.data() + pos, hit - pos);
+        const Decoded decoded = DecodeAt(text, hit);
+        sink.Put(decoded.byte);
+        pos = decoded.next;
+        hit = FindPercentOrPlus(text, pos);
+    }
+    sink.Copy(text.data() + pos, text.size() - pos);
+}
+
+// Appends to another string.
+struct AppendSink {
+    std::string& out;
+    void Copy(const char* bytes, std::size_t count) { out.append(bytes, count); }
+    void Put(char byte) { out.push_back(byte); }
+};
+
+// Writes over the text being decoded: every escape is at least as long as its byte, so the
+// write position never passes the read position and no byte is overwritten before it is read.
+struct InPlaceSink {
+    char* data;
+    std::size_t size;
+    void Copy(const char* bytes, std::size_t count) {
+        if (bytes != data + size) std::memmove(data + size, bytes, count);
+        size += count;
+    }
+    void Put(char byte) { data[size++] = byte; }
+};
+
+// The longest command word.
+constexpr std::size_t LongestCommandWord() {
+    std::size_t longest = 0;
+    for (const std::string_view word : kBridgeCommandWords) {
+        longest = word.size() > longest ? word.size() : longest;
+    }
+    return longest;
+}
+}  // namespace
+
+std::string Unescape(std::string_view message) {
+    const std::size_t hit = FindPercentOrPlus(message, 0);
+    if (hit == message.size()) return std::string(message);
     std::string out;
     out.reserve(message.size());  // decoding never lengthens the text
-    std::size_t pos = 0;
-    while (hit < message.size()) {
-        out.append(message.data() + pos, hit - pos);
-        if (message[hit] == '+') {
-            out.push_back(' ');
-            pos = hit + 1;
-        } else {
-            const int high = hit + 2 < message.size() ? HexValue(message[hit + 1]) : -1;
-            const int low = high >= 0 ? HexValue(message[hit + 2]) : -1;
-            if (low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                pos = hit + 3;
-            } else {
-                out.push_back('%');
-                pos = hit + 1;
-            }
-        }
-        hit = FindPercentOrPlus(message, pos);
-    }
-    out.append(message.data() + pos, message.size() - pos);
-
+    AppendSink sink{out};
+    DecodeEscapes(message, 0, hit, sink);
     if (FindInvalidUtf8(out, 0) == out.size()) return out;
     return RepairUtf8(out);
+}
+
+void UnescapeInPlace(std::string& message) {
+    const std::size_t hit = FindPercentOrPlus(message, 0);
+    if (hit == message.size()) return;
+    // The bytes before the first escape stay where they are.
+    InPlaceSink sink{message.data(), hit};
+    DecodeEscapes(message, hit, hit, sink);
+    message.resize(sink.size);
+    if (FindInvalidUtf8(message, 0) != message.size()) message = RepairUtf8(message);
 }
 
 CommandLine SplitCommand(std::string_view text) {
@@ -219,14 +267,41 @@ CommandLine SplitCommand(std::string_view text) {
     return {text.substr(0, space), text.substr(space + 1)};
 }
 
-PageMessage ParsePageMessage(std::string_view message) {
-    const std::string text = Unescape(message);
-    const CommandLine line = SplitCommand(text);
+PageMessage ParsePageMessage(std::string message) {
+    UnescapeInPlace(message);
+    const CommandLine line = SplitCommand(message);
     PageMessage result;
     result.command = FindCommand(line.command);
+    if (line.command.size() == message.size()) {
+        result.commandWord = std::move(message);
+        return result;
+    }
     result.commandWord = std::string(line.command);
-    result.argument = std::string(line.argument);
+    message.erase(0, static_cast<std::size_t>(line.argument.data() - message.data()));
+    result.argument = std::move(message);
     return result;
+}
+
+std::optional<BridgeCommand> PeekCommand(std::string_view message) {
+    // Decodes up to one byte more than the longest word: a longer word is none of them.
+    constexpr std::size_t kLimit = LongestCommandWord() + 1;
+    char word[kLimit];
+    std::size_t length = 0;
+    std::size_t pos = 0;
+    while (pos < message.size()) {
+        char byte = message[pos];
+        if (byte == '%' || byte == '+') {
+            const Decoded decoded = DecodeAt(message, pos);
+            byte = decoded.byte;
+            pos = decoded.next;
+        } else {
+            ++pos;
+        }
+        if (byte == ' ' && length > 0) break;  // the command word ends
+        if (length == kLimit) return std::nullopt;
+        word[length++] = byte;
+    }
+    return FindCommand(std::string_view(word, length));
 }
 
 void AppendEscapedJsString(std::string& out, std::string_view text) {

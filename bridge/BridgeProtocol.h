@@ -61,6 +61,9 @@ std::optional<BridgeCommand> FindCommand(std::string_view word);
 // The decoded bytes are then read as UTF-8: every ill-formed sequence is replaced by
 // U+FFFD, one replacement per maximal ill-formed subpart (see `RepairUtf8`).
 std::string Unescape(std::string_view message);
+// `Unescape` over the text itself: decoding never lengthens it, so it is decoded where it
+// is and allocates only to repair ill-formed UTF-8.
+void UnescapeInPlace(std::string& message);
 
 // A page message split into its command word and its argument. Both view into the text
 // passed to `SplitCommand`, which must outlive them.
@@ -82,8 +85,14 @@ struct PageMessage {
     std::string argument;
 };
 
-// `Unescape`, `SplitCommand` and `FindCommand` in one step.
-PageMessage ParsePageMessage(std::string_view message);
+// `Unescape`, `SplitCommand` and `FindCommand` in one step. The message's own storage
+// becomes the argument (decoded in place, the command word and its space moved out of the
+// way), so a message moved in is never copied whole.
+PageMessage ParsePageMessage(std::string message);
+
+// The command `ParsePageMessage(message)` would find, from the decoded start of the
+// message alone (the command words are ASCII, which the UTF-8 repair never changes).
+std::optional<BridgeCommand> PeekCommand(std::string_view message);
 
 // Writes `text` as the inside of a single-quoted script string literal that reads back
 // exactly as `text`:

@@ -84,17 +84,11 @@ DatabaseService::DatabaseService(const std::filesystem::path& basePath)
 
 void DatabaseService::BackupDatabase(std::string_view dbJson) {
     std::string error;
-    bool written = false;
-    if (dbJson.starts_with(kByteOrderMark)) {
-        // The reader skips one mark: store one more, so that the text's own comes back.
-        std::string marked;
-        marked.reserve(kByteOrderMark.size() + dbJson.size());
-        marked.append(kByteOrderMark).append(dbJson);
-        written = Engine::Files::ReplaceAtomically(filePath, marked, &error);
-    } else {
-        written = Engine::Files::ReplaceAtomically(filePath, dbJson, &error);
-    }
-    if (written) return;
+    // The reader skips one mark: a text with its own gets one more, so that it comes back.
+    // The mark and the text are written one after the other: the text is never copied.
+    const std::string_view extraMark =
+        dbJson.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view();
+    if (Engine::Files::ReplaceAtomically(filePath, {extraMark, dbJson}, &error)) return;
     std::string message = "Database backup failed: ";
     message += filePath.string();
     if (!error.empty()) {

@@ -64,8 +64,8 @@ void VosperaWebView::OnFirstFrame() {
 
     Engine::Ref<VosperaWebView> self(this);
     Engine::WebViewCallbacks callbacks;
-    callbacks.onPageMessage = [self](const std::string& message, const std::string& origin) {
-        if (VosperaWebView* host = self.get()) host->OnPageMessage(message, origin);
+    callbacks.onPageMessage = [self](std::string message, const std::string& origin) {
+        if (VosperaWebView* host = self.get()) host->OnPageMessage(std::move(message), origin);
     };
     callbacks.transparent = false;
     callbacks.userAgent.clear();
@@ -119,7 +119,7 @@ void VosperaWebView::SendMessage(const std::string& eventType, const std::string
     view->EvaluateJS(script);
 }
 
-void VosperaWebView::OnPageMessage(const std::string& message, const std::string& senderOrigin) {
+void VosperaWebView::OnPageMessage(std::string message, const std::string& senderOrigin) {
     const std::string appOrigin = AppOrigin();
     if (!IsComparableOrigin(appOrigin) || senderOrigin != appOrigin || !PageIsTrusted()) {
         const WebViewComponent* view = _webViewObject.get();
@@ -131,12 +131,16 @@ void VosperaWebView::OnPageMessage(const std::string& message, const std::string
             this);
         return;
     }
-    Handle(message);
+    Handle(std::move(message));
 }
 
-void VosperaWebView::Handle(const std::string& message) {
-    const PageMessage parsed = ParsePageMessage(message);
-    Engine::Log::Info("CallFromJS[" + PageMessageLogText(message, parsed) + "]", this);
+void VosperaWebView::Handle(std::string message) {
+    // The log shows a message as it came, except a backup's, whose text it leaves out: only
+    // the escaped text of the other commands is kept for it.
+    std::string escaped;
+    if (PeekCommand(message) != BridgeCommand::BackupDatabase) escaped = message;
+    const PageMessage parsed = ParsePageMessage(std::move(message));
+    Engine::Log::Info("CallFromJS[" + PageMessageLogText(escaped, parsed) + "]", this);
     if (!parsed.command) {
         Engine::Log::Info("Unhandled message type: " + parsed.commandWord, this);
         return;

@@ -77,9 +77,11 @@ protected:
     void OnFirstFrame() override;
 
 private:
-    void OnPageMessage(const std::string& message, const std::string& senderOrigin);
-    // Decodes one page message, logs it and raises its command's event.
-    void Handle(const std::string& message);
+    void OnPageMessage(std::string message, const std::string& senderOrigin);
+    // Decodes one page message, logs it and raises its command's event. The message is
+    // decoded in its own storage, which becomes the event's argument: a database backup is
+    // never copied on its way to the shell.
+    void Handle(std::string message);
 
     // The events' places, indexed by `CommandIndex`.
     static constexpr VoWebViewEvent VosperaWebView::*kEvents[] = {
@@ -89,8 +91,9 @@ private:
     };
 };
 
-// The text of the "CallFromJS[...]" log line for `message` (the database text of a
-// "backupDatabase" message replaced by its length).
+// The text of the "CallFromJS[...]" log line for `message` and its parse: `message` itself,
+// but for a "backupDatabase" message its word and the database text's length (`message` is
+// not read then).
 std::string PageMessageLogText(const std::string& message, const PageMessage& parsed);
 // The script of a bridge event as the log shows it (the detail of "restoredDB" replaced by
 // its length).

@@ -122,6 +122,11 @@ bool WriteAll(const std::filesystem::path& path, std::string_view bytes) {
 
 bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes,
                        std::string* error) {
+    return ReplaceAtomically(path, std::initializer_list<std::string_view>{bytes}, error);
+}
+
+bool ReplaceAtomically(const std::filesystem::path& path,
+                       std::initializer_list<std::string_view> pieces, std::string* error) {
     if (path.filename().empty()) {
         SetError(error, "not a file path: " + path.string());
         return false;
@@ -149,7 +154,9 @@ bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes
         SetError(error, std::string(what) + " " + temp.string() + ": " + ErrnoText(err));
         return false;
     };
-    if (!WriteFully(fd.get(), bytes)) return fail("cannot write");
+    for (const std::string_view bytes : pieces) {
+        if (!WriteFully(fd.get(), bytes)) return fail("cannot write");
+    }
     if (::fsync(fd.get()) != 0) return fail("cannot flush");
     if (!fd.Close()) return fail("cannot close");
     if (::rename(temp.c_str(), path.c_str()) != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file helpers. Text is UTF-8; paths are filesystem paths.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ bool WriteAll(const std::filesystem::path& path, std::string_view bytes);
 // flushes it to disk, then renames it over the target. On failure the previous
 // file is left untouched, the temporary is removed and `error` (if given) says why.
 bool ReplaceAtomically(const std::filesystem::path& path, std::string_view bytes,
+                       std::string* error = nullptr);
+// The same with the file's bytes given in pieces, written one after the other (so a
+// prefix needs no joined copy of a large text).
+bool ReplaceAtomically(const std::filesystem::path& path,
+                       std::initializer_list<std::string_view> pieces,
                        std::string* error = nullptr);
 bool CreateDirectories(const std::filesystem::path& path);
 // Removes the temporary files that ReplaceAtomically left beside `path` when a write was cut

@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/webview/GtkSupport.h"
@@ -34,14 +36,30 @@ constexpr const char* kPageHelperScript = R"js((function () {
 
 // Runs in the isolated bridge world of every frame: the only script that can reach the
 // message handler. `window.origin` here is the document's security origin as the engine
-// holds it; the page's world cannot change what this world sees.
+// holds it; the page's world cannot change what this world sees. A message longer than a
+// piece (2^20 code units) goes as an array of pieces, never cut inside a surrogate pair,
+// with its length, so that the host can read it into one buffer instead of through a
+// converted copy of the whole.
 constexpr const char* kRelayScript = R"js((function () {
+  var pieceLength = 1048576;
   window.addEventListener("vospera:bridge-message", function (event) {
-    if (typeof event.detail !== "string") return;
+    var text = event.detail;
+    if (typeof text !== "string") return;
+    var message = text.length > pieceLength ? toPieces(text) : text;
     window.webkit.messageHandlers.vospera.postMessage(
-        {origin: toOrigin(), message: event.detail});
+        {origin: toOrigin(), message: message, length: text.length});
   }, true);
   function toOrigin() { return String(window.origin); }
+  function toPieces(text) {
+    var pieces = [];
+    for (var start = 0, end; start < text.length; start = end) {
+      end = Math.min(start + pieceLength, text.length);
+      var last = text.charCodeAt(end - 1);
+      if (end < text.length && last >= 0xD800 && last <= 0xDBFF) end -= 1;
+      pieces.push(text.slice(start, end));
+    }
+    return pieces;
+  }
 })();)js";
 
 std::string TakeString(gchar* text) {
@@ -56,6 +74,49 @@ bool ReadStringProperty(JSCValue* object, const char* name, std::string& out) {
     if (!property) return false;
     bool ok = jsc_value_is_string(property);
     if (ok) out = TakeString(jsc_value_to_string(property));
+    g_object_unref(property);
+    return ok;
+}
+
+// The relay's message: one string, or an array of string pieces (a long message, see
+// `kRelayScript`) appended one by one to a buffer reserved for the whole, so that the
+// message is never held twice; false when it is neither.
+bool ReadMessage(JSCValue* object, std::string& out) {
+    JSCValue* property = jsc_value_object_get_property(object, "message");
+    if (!property) return false;
+    bool ok = jsc_value_is_string(property);
+    if (ok) {
+        out = TakeString(jsc_value_to_string(property));
+    } else if (jsc_value_is_array(property)) {
+        // The length is in UTF-16 code units: the bytes of an escaped (ASCII) message.
+        JSCValue* length = jsc_value_object_get_property(object, "length");
+        if (length && jsc_value_is_number(length)) {
+            out.reserve(static_cast<std::size_t>(std::max(0, jsc_value_to_int32(length))));
+        }
+        if (length) g_object_unref(length);
+        JSCValue* count = jsc_value_object_get_property(property, "length");
+        const int pieces = count ? jsc_value_to_int32(count) : 0;
+        if (count) g_object_unref(count);
+        // As with one string, the text ends at its first NUL.
+        ok = true;
+        bool ended = false;
+        for (int i = 0; ok && !ended && i < pieces; ++i) {
+            JSCValue* piece =
+                jsc_value_object_get_property_at_index(property, static_cast<guint>(i));
+            ok = piece && jsc_value_is_string(piece);
+            if (ok) {
+                GBytes* bytes = jsc_value_to_string_as_bytes(piece);
+                gsize size = 0;
+                const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+                const std::string_view text = data ? std::string_view(data, size) : "";
+                const std::size_t nul = text.find('\0');
+                ended = nul != std::string_view::npos;
+                out.append(text.substr(0, nul));
+                g_bytes_unref(bytes);
+            }
+            if (piece) g_object_unref(piece);
+        }
+    }
     g_object_unref(property);
     return ok;
 }
@@ -84,8 +145,7 @@ struct GtkWebView::State {
         if (!value || !jsc_value_is_object(value)) return;
         std::string origin;
         std::string message;
-        if (!ReadStringProperty(value, "origin", origin) ||
-            !ReadStringProperty(value, "message", message)) {
+        if (!ReadStringProperty(value, "origin", origin) || !ReadMessage(value, message)) {
             return;
         }
         state->queue->PushPageMessage(std::move(message), std::move(origin));

@@ -19,7 +19,9 @@
 // of another site inside the page reports its own origin, not the page's. The script
 // message handler lives only in that isolated world, so the page cannot post to it
 // directly; the two scripts talk through a "vospera:bridge-message" DOM event on the
-// frame's window, an internal detail that web applications do not use.
+// frame's window, an internal detail that web applications do not use. A long message
+// (a database backup) crosses from the relay in pieces that the view appends to one
+// string, so the view holds it once, not also as a converted copy of the whole.
 //
 // Other behaviour:
 // - Load events: page-started when a load starts, page-loaded when it finishes without

@@ -1,6 +1,7 @@
 #include "platform/webview/HeadlessWebView.h"
 
 #include <fstream>
+#include <utility>
 
 namespace Engine {
 
@@ -28,9 +29,10 @@ std::string HeadlessWebView::CurrentOrigin() const {
     return history_.empty() ? std::string() : OriginOf(history_.back());
 }
 
-void HeadlessWebView::PostPageMessage(const std::string& message,
+void HeadlessWebView::PostPageMessage(std::string message,
                                       std::optional<std::string> senderOrigin) {
-    queue_.PushPageMessage(message, senderOrigin ? std::move(*senderOrigin) : CurrentOrigin());
+    queue_.PushPageMessage(std::move(message),
+                           senderOrigin ? std::move(*senderOrigin) : CurrentOrigin());
 }
 
 std::optional<std::size_t> HeadlessWebView::PostPageScriptFile(const std::string& path) {
@@ -41,7 +43,7 @@ std::optional<std::size_t> HeadlessWebView::PostPageScriptFile(const std::string
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
-        PostPageMessage(line);
+        PostPageMessage(std::move(line));
         ++posted;
     }
     return posted;

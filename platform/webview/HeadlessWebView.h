@@ -33,8 +33,9 @@ public:
 
     // The page's side --------------------------------------------------------------------
     // Queues a page message as if the page had sent `message` (already URL-escaped, as a
-    // page sends it); `senderOrigin` defaults to the current page's origin.
-    void PostPageMessage(const std::string& message,
+    // page sends it; moved in, it is queued and delivered without a copy); `senderOrigin`
+    // defaults to the current page's origin.
+    void PostPageMessage(std::string message,
                          std::optional<std::string> senderOrigin = std::nullopt);
     // Reads a page-script file and posts each of its lines as one page message from the
     // current page; blank lines and lines starting with '#' are skipped and a trailing CR

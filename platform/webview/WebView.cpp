@@ -114,10 +114,12 @@ std::size_t WebViewCallbackQueue::Drain() {
     return count;
 }
 
-void WebViewCallbackQueue::Deliver(const Entry& entry) const {
+void WebViewCallbackQueue::Deliver(Entry& entry) const {
     switch (entry.kind) {
         case Kind::PageMessage:
-            if (callbacks_.onPageMessage) callbacks_.onPageMessage(entry.text, entry.origin);
+            if (callbacks_.onPageMessage) {
+                callbacks_.onPageMessage(std::move(entry.text), entry.origin);
+            }
             break;
         case Kind::Error:
             if (callbacks_.onError) callbacks_.onError(entry.text);

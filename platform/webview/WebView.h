@@ -34,8 +34,9 @@ namespace Engine {
 
 struct WebViewCallbacks {
     // (message, senderOrigin): one page message, still URL-escaped, and the origin of the
-    // document that sent it.
-    std::function<void(const std::string& message, const std::string& senderOrigin)> onPageMessage;
+    // document that sent it. The message is the queue's own, handed over: a callback may
+    // keep it by moving from it (a database backup can be tens of megabytes).
+    std::function<void(std::string message, const std::string& senderOrigin)> onPageMessage;
     // A failed page load or a script error, as one readable text.
     std::function<void(const std::string& text)> onError;
     // Optional: the main document came with an HTTP error status (400 or more); the text
@@ -119,7 +120,7 @@ private:
         std::string text;
         std::string origin;  // page messages only
     };
-    void Deliver(const Entry& entry) const;
+    void Deliver(Entry& entry) const;
 
     WebViewCallbacks callbacks_;
     std::deque<Entry> events_;

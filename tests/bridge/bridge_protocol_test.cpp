@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/bridge/js_roundtrip.h"
@@ -112,7 +113,73 @@ TEST(BridgePageMessage, IsUnescapedSplitAndLookedUp) {
         EXPECT_EQ(parsed.command, c.command);
         EXPECT_EQ(parsed.commandWord, c.commandWord);
         EXPECT_EQ(parsed.argument, c.argument);
+        EXPECT_EQ(PeekCommand(c.message), c.command) << "from the message's start alone";
+        std::string inPlace = c.message;
+        UnescapeInPlace(inPlace);
+        EXPECT_EQ(inPlace, Unescape(c.message));
     }
+}
+
+TEST(BridgePageMessage, PeekingFindsTheCommandOfTheDecodedStartOnly) {
+    using enum BridgeCommand;
+    const std::string longest(200, 'x');
+    const std::vector<std::pair<std::string, std::optional<BridgeCommand>>> cases = {
+        {"backupDatabase", BackupDatabase},
+        {"backupDatabase%20%7B%7D", BackupDatabase},
+        {"backupDatabase+" + longest, BackupDatabase},
+        // escaped letters of the word itself
+        {"%62ackupDatabase%20x", BackupDatabase},
+        {"backupDatabas%65 x", BackupDatabase},
+        {"backupDatabase%2", std::nullopt},  // "%2" among the last bytes is copied
+        {"backupDatabase%2Bx", std::nullopt},
+        {"backupDatabaseX x", std::nullopt},
+        {"backupDatabas", std::nullopt},
+        {"backupDatabaseÃ¼ x", std::nullopt},
+        {"backupDatabase%C3 x", std::nullopt},
+        {"requestLocationPermission%20x", RequestLocationPermission},
+        {"requestLocationPermissionX", std::nullopt},
+        {longest + " x", std::nullopt},
+        {" backupDatabase x", std::nullopt},
+        {"+backupDatabase", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [message, command] : cases) {
+        SCOPED_TRACE("message: \"" + message + "\"");
+        EXPECT_EQ(PeekCommand(message), command);
+        EXPECT_EQ(ParsePageMessage(message).command, command);
+    }
+}
+
+TEST(BridgePageMessage, AMovedInMessageBecomesTheArgumentWithoutACopy) {
+    // Long enough to live on the heap, with escapes before, inside and at the end.
+    std::string message = "backupDatabase%20%7B%22k%22%3A%22";
+    std::string expected = "{\"k\":\"";
+    for (int i = 0; i < 1000; ++i) {
+        message += "Br%C3%BCcke+";
+        expected +=
+            "Br\xC3\xBC"
+            "cke ";
+    }
+    message += "%22%7D%";
+    expected += "\"}%";
+    const char* const storage = message.data();
+    const PageMessage parsed = ParsePageMessage(std::move(message));
+    EXPECT_EQ(parsed.command, BridgeCommand::BackupDatabase);
+    EXPECT_EQ(parsed.commandWord, "backupDatabase");
+    EXPECT_TRUE(parsed.argument == expected);
+    EXPECT_EQ(parsed.argument.data(), storage);
+
+    // Ill-formed UTF-8 is still repaired, the whole text after the space included.
+    const PageMessage repaired = ParsePageMessage("backupDatabase%20a%FFb%ED%A0%80");
+    EXPECT_EQ(repaired.argument, "a"s + std::string(kReplacement) + "b" +
+                                     std::string(kReplacement) + std::string(kReplacement) +
+                                     std::string(kReplacement));
+    // Without a space the whole text is the word, argument empty.
+    std::string word(300, 'w');
+    word += "%41";
+    const PageMessage one = ParsePageMessage(std::move(word));
+    EXPECT_EQ(one.commandWord, std::string(300, 'w') + "A");
+    EXPECT_EQ(one.argument, "");
 }
 
 TEST(BridgeUnescape, FindsEscapesAtEveryPositionOfALongText) {

@@ -249,6 +249,14 @@ TEST_F(HostTest, TheDatabaseTextNeverReachesTheLog) {
     // Other messages are logged as the page sent them.
     Send("setLanguage%20de");
     EXPECT_TRUE(log->Contains(LogLevel::Info, "CallFromJS[setLanguage%20de]"));
+    Send("backupDatabaseX%20%7B%7D");
+    EXPECT_TRUE(log->Contains(LogLevel::Info, "CallFromJS[backupDatabaseX%20%7B%7D]"));
+    // A backup whose word the page escaped is still one.
+    Send("%62ackupDatabase+%22hidden%22");
+    EXPECT_EQ(raised.back().argument, "\"hidden\"");
+    EXPECT_TRUE(
+        log->Contains(LogLevel::Info, "CallFromJS[backupDatabase <database text: 8 bytes>]"));
+    EXPECT_FALSE(log->Contains("hidden"));
 }
 
 TEST_F(HostTest, ShowHideAndGoBack) {

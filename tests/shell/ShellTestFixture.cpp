@@ -97,8 +97,8 @@ WebView::VosperaWebView& ShellFixture::Host() {
     return *host;
 }
 
-void ShellFixture::Send(const std::string& message) {
-    View().PostPageMessage(message);
+void ShellFixture::Send(std::string message) {
+    View().PostPageMessage(std::move(message));
     runtime.Step();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bridge/VosperaWebView.h"
@@ -41,7 +42,7 @@ public:
     WebView::VosperaWebView& Host();
 
     // Posts a page message from the current page and runs the frame that delivers it.
-    void Send(const std::string& message);
+    void Send(std::string message);
     // Runs frames until `condition` holds (false after `maxSeconds` of app time).
     bool StepUntil(const std::function<bool()>& condition, double maxSeconds = 30.0);
     // Presses the back key for one frame.

@@ -346,6 +346,52 @@ TEST_F(GtkWebViewTest, EachDocumentReportsItsOwnOrigin) {
     EXPECT_NE(siteA.Origin(), siteB.Origin());
 }
 
+// The relay hands a message of more than 2^20 code units on in pieces; the host joins them
+// into the one text, whatever falls on a piece's edge.
+TEST_F(GtkWebViewTest, LongMessagesArriveWhole) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in script text
+    siteA.Page("/long.html", Html("<script>document.addEventListener('send', function (event) {"
+                                  " window.vospera.send(event.detail); });"
+                                  "document.addEventListener('raw', function (event) {"
+                                  " window.dispatchEvent(new CustomEvent('vospera:bridge-message',"
+                                  " {detail: event.detail})); });</script>"));
+    struct Case {
+        const char* name;
+        const char* how;  // "send": escaped by window.vospera.send; "raw": as the page put it
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"escaped, three pieces and a bit", "send",
+         std::string(kPiece, 'a') + "\xC3\xBC " + std::string(2 * kPiece, 'b')},
+        // a surrogate pair across the first edge, another at the second
+        {"raw, pairs on the edges", "raw",
+         std::string(kPiece - 1, 'c') + emoji + std::string(kPiece - 2, 'd') + emoji + "e"},
+        {"raw, exactly one piece", "raw", std::string(kPiece, 'f')},
+        {"raw, one piece and one unit", "raw", std::string(kPiece, 'g') + "h"},
+        // the host reads a script text up to its first NUL, in one piece or in several
+        {"raw, NUL in the second piece", "raw",
+         std::string(kPiece + 3, 'i') + std::string(1, '\0') + std::string(kPiece, 'j')},
+    };
+    Init();
+    ASSERT_TRUE(LoadAndWait(siteA.Url("/long.html")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t mark = events.size();
+        view->EvaluateJS(WebView::BuildEventScript(c.how, c.text));
+        ASSERT_TRUE(PumpUntil([&] { return Count("message", mark) + Count("error", mark) > 0; }));
+        std::vector<Event> received = Of("message", mark);
+        ASSERT_EQ(received.size(), 1u)
+            << (Of("error", mark).empty() ? "" : Of("error", mark)[0].text);
+        const std::string expected = std::string_view(c.how) == "send"
+                                         ? EncodeUriComponent(c.text)
+                                         : c.text.substr(0, c.text.find('\0'));
+        EXPECT_EQ(received[0].text.size(), expected.size());
+        EXPECT_TRUE(received[0].text == expected);
+        EXPECT_EQ(received[0].origin, siteA.Origin());
+    }
+}
+
 TEST_F(GtkWebViewTest, GoesBackWithinTheSite) {
     siteA.Page("/page1.html", Html("<a href=\"page2.html\">next</a>"));
     siteA.Page("/page2.html", Html("<p>second</p>"));

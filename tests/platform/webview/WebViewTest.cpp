@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/webview/HeadlessWebView.h"
@@ -145,6 +146,26 @@ TEST_F(HeadlessWebViewTest, MessagesKeepTheirTextAndOrderAndMayNameAnotherOrigin
                               "https://app.example.org",
                               "message launchArScene AR_I01 from https://other.example.net:8443",
                               "error boom", "http 404"}));
+}
+
+TEST(HeadlessWebViewMessages, AMovedInMessageReachesTheCallbackWithoutACopy) {
+    HeadlessWebView view;
+    const char* received = nullptr;
+    std::string kept;
+    WebViewCallbacks callbacks;
+    callbacks.onPageMessage = [&](std::string message, const std::string&) {
+        received = message.data();
+        kept = std::move(message);
+    };
+    view.Init(std::move(callbacks));
+    view.LoadURL("https://app.example.org/");
+    std::string message = "backupDatabase%20" + std::string(1 << 16, 'x');
+    const char* const storage = message.data();
+    view.PostPageMessage(std::move(message));
+    view.Poll();
+    EXPECT_EQ(received, storage);
+    EXPECT_EQ(kept.data(), storage);
+    EXPECT_EQ(kept, "backupDatabase%20" + std::string(1 << 16, 'x'));
 }
 
 TEST_F(HeadlessWebViewTest, HistoryGoesBackToThePreviousPage) {
