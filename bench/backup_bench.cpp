@@ -18,6 +18,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/webview/HeadlessWebView.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PageEscaping.h"
 
 namespace {
 
@@ -41,25 +42,7 @@ std::string DatabaseText(bool withByteOrderMark) {
 
 // `text` as window.vospera.send hands it on: encodeURIComponent of "backupDatabase TEXT".
 std::string PageMessage(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    auto unreserved = [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' ||
-               c == '(' || c == ')';
-    };
-    std::string out = "backupDatabase%20";
-    out.reserve(out.size() + text.size() * 2);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (unreserved(byte)) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
+    return TestSupport::EncodeUriComponent(text, "backupDatabase%20");
 }
 
 // Arg 0: a plain text; 1: a text that starts with a byte-order mark (stored after one more).

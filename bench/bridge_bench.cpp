@@ -7,6 +7,7 @@
 
 #include "bridge/BridgeProtocol.h"
 #include "bridge/DatabaseService.h"
+#include "tests/support/PageEscaping.h"
 
 namespace {
 
@@ -80,27 +81,8 @@ const std::string& EscapedMessage() {
 // encodeURIComponent, so every byte but A-Z a-z 0-9 - _ . ! ~ * ' ( ) becomes "%XY" (quotes,
 // colons, commas, braces and spaces: a "%" every few bytes).
 const std::string& PageEscapedMessage() {
-    static const std::string message = [] {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        auto unreserved = [](unsigned char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' ||
-                   c == '\'' || c == '(' || c == ')';
-        };
-        std::string out = "backupDatabase%20";
-        out.reserve(DatabaseText().size() * 2);
-        for (const char c : DatabaseText()) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (unreserved(byte)) {
-                out += c;
-            } else {
-                out += '%';
-                out += kHex[byte >> 4];
-                out += kHex[byte & 0x0F];
-            }
-        }
-        return out;
-    }();
+    static const std::string message =
+        TestSupport::EncodeUriComponent(DatabaseText(), "backupDatabase%20");
     return message;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/PageEscaping.h"
 
 namespace {
 
@@ -34,21 +35,7 @@ std::string DatabaseText(std::string_view start) {
 
 // "backupDatabase TEXT" escaped as window.vospera.send does (encodeURIComponent).
 std::string PageMessage(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "backupDatabase%20";
-    out.reserve(out.size() + text.size() * 2);
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            std::string_view("-_.!~*'()").find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0x0F];
-        }
-    }
-    return out;
+    return TestSupport::EncodeUriComponent(text, "backupDatabase%20");
 }
 
 class BackupMemoryTest : public ShellTest::ShellFixture {};

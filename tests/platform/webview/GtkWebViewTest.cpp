@@ -22,6 +22,7 @@
 
 #include "bridge/BridgeProtocol.h"
 #include "platform/webview/GtkWebView.h"
+#include "tests/support/PageEscaping.h"
 
 namespace Engine {
 namespace {
@@ -93,26 +94,6 @@ int ClosedPort() {
     }
     ::close(fd);
     return port;
-}
-
-// What the page's encodeURIComponent makes of UTF-8 text.
-std::string EncodeUriComponent(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char byte : text) {
-        bool unreserved =
-            (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-            (byte >= '0' && byte <= '9') ||
-            std::string_view("-_.!~*'()").find(static_cast<char>(byte)) != std::string_view::npos;
-        if (unreserved) {
-            out += static_cast<char>(byte);
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        }
-    }
-    return out;
 }
 
 std::string Html(const std::string& body) {
@@ -300,8 +281,8 @@ TEST_F(GtkWebViewTest, EventScriptsDeliverHardDetailsUnchanged) {
         std::vector<Event> echoed = Of("message", mark);
         ASSERT_EQ(echoed.size(), 1u)
             << (Of("error", mark).empty() ? "" : Of("error", mark)[0].text);
-        EXPECT_EQ(echoed[0].text.size(), EncodeUriComponent(detail.text).size());
-        EXPECT_TRUE(echoed[0].text == EncodeUriComponent(detail.text));
+        EXPECT_EQ(echoed[0].text.size(), TestSupport::EncodeUriComponent(detail.text).size());
+        EXPECT_TRUE(echoed[0].text == TestSupport::EncodeUriComponent(detail.text));
         EXPECT_TRUE(WebView::Unescape(echoed[0].text) == detail.text);
         EXPECT_EQ(echoed[0].origin, siteA.Origin());
     }
@@ -384,7 +365,7 @@ TEST_F(GtkWebViewTest, LongMessagesArriveWhole) {
         ASSERT_EQ(received.size(), 1u)
             << (Of("error", mark).empty() ? "" : Of("error", mark)[0].text);
         const std::string expected = std::string_view(c.how) == "send"
-                                         ? EncodeUriComponent(c.text)
+                                         ? TestSupport::EncodeUriComponent(c.text)
                                          : c.text.substr(0, c.text.find('\0'));
         EXPECT_EQ(received[0].text.size(), expected.size());
         EXPECT_TRUE(received[0].text == expected);
