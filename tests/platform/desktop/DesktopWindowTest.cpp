@@ -259,6 +259,13 @@ TEST_F(DesktopWindowTest, RightDragAndHeldArrowKeysTurnTheSimulatedGyroscope) {
     const float turned = Engine::HandControls::kKeyDegreesPerSecond * held;
     EXPECT_TRUE(reads(10.0f * scale - turned, -5.0f * scale + turned))
         << "held for " << held << " s";
+
+    // Without a turn the window leaves the gyroscope alone: an attitude set by someone else
+    // (an input script's look) stays.
+    const Engine::Quaternion set = attitudeOf(-60, 20);
+    runtime->input().SetGyroAttitude(set);
+    WaitFrames(5);
+    EXPECT_EQ(runtime->input().GyroAttitude(), set);
 }
 
 TEST_F(DesktopWindowTest, LettersAndArrowsAreTheEnginesKeysOnlyWhileTheWebViewIsHidden) {
