@@ -42,8 +42,11 @@ TEST(VosperaWindowScriptsTest, PageAndInputScriptsLaunchPlaceAndCloseTheTestScen
     const fs::path base = TestSupport::FreshTestFolder("vospera-window-scripts");
     fs::create_directories(base / "data");
     // A message due before the page has loaded waits for the load: sent earlier, no trusted
-    // page could send it. The launch comes once the splash has given way to the page.
+    // page could send it. The page sends a message's decoded text, quotes, backslashes and
+    // all, and the host gets it escaped as every page message. The launch comes once the
+    // splash has given way to the page.
     std::ofstream(base / "page.pagescript") << "0 windowScriptCheck%20early\n"
+                                               "0 windowScriptCheck \"q\" \\ \xC3\xA9%21\n"
                                                "6.0 launchArScene%20AR_Test\n";
     std::ofstream(base / "user.inputscript") << "14.0 press PlaceButton\n"
                                                 "18.0 press CloseButton\n";
@@ -54,6 +57,7 @@ TEST(VosperaWindowScriptsTest, PageAndInputScriptsLaunchPlaceAndCloseTheTestScen
     ASSERT_TRUE(run.Started());
     const std::vector<std::string> expected = {
         "CallFromJS[windowScriptCheck%20early]",
+        "CallFromJS[windowScriptCheck%20%22q%22%20%5C%20%C3%A9!]",
         "CallFromJS[launchArScene%20AR_Test]",
         "web-view hidden",
         "ArDirector: STATE_CHECKING_AVAILABILITY -> STATE_SCANNING",
