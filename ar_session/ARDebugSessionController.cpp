@@ -5,7 +5,10 @@
 #include "ar_session/ARMathHelper.h"
 #include "ar_session/ARPlaneHit.h"
 #include "platform/core/Log.h"
+#include "platform/core/SimulatedAttitude.h"
 #include "platform/engine/Lookup.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
@@ -24,6 +27,19 @@ void ARDebugSessionController::OnCreate() {
         return;
     }
     floorLayerMask.value = 1u << water;
+}
+
+void ARDebugSessionController::OnFrame() {
+    Engine::Camera* camera = debugCamera.get();
+    if (camera == nullptr) return;
+    const Engine::HandControls controls =
+        Engine::HandControls::Read(Engine::Input::State(), Engine::Time::UnscaledDeltaTime());
+    if (!controls.Turns() && !controls.Moves()) return;
+    Engine::Transform& t = camera->transform();
+    Engine::Quaternion rotation = t.Rotation();
+    Engine::Vector3 position = t.Position();
+    Engine::HandControls::Steer(controls, rotation, position);
+    t.SetPositionAndRotation(position, rotation);
 }
 
 bool ARDebugSessionController::HasDetectedPlaneInsight() {

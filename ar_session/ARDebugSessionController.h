@@ -2,6 +2,12 @@
 // The session controller of the editor AR stack: a debug camera and one fixed floor
 // plane of the scene stand for the device's tracking and the detected floor.
 //
+// A person steers the debug camera with the hand controls of the frame's input
+// (Engine::HandControls: the secondary mouse button's drag and the arrow keys turn it, W, A,
+// S and D move it along its heading on the horizontal plane, at rates independent of the
+// frame rate). The camera keeps its pose in frames without them, so a pose set from
+// elsewhere (an input script's look and move, a pose driver) is not disturbed.
+//
 // `floorLayerMask` is replaced with the mask of the single layer "Water" when the
 // component is created; when no layer has that name, it keeps its scene value and a
 // warning is logged.
@@ -47,6 +53,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnFrame() override;
 
 private:
     void SetPlaneRendererEnabled(bool enabled);

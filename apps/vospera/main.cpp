@@ -1,7 +1,8 @@
 // vospera: starts the root scene "PWA_Root" and runs the frame loop.
 //
-// Headless runs play the web application's side from a page script and print every bridge
-// event the app sends as a "bridge-event" line:
+// Headless runs play the web application's side from a page script; both modes print every
+// bridge event the app sends as a "bridge-event" line and each change of the web view's
+// visibility (HeadlessPage.h):
 //
 //   vospera --headless --page-script FILE [--seconds S] [--fixed-dt DT] [--data-dir DIR]
 //           [--ar-device supported|unsupported|needs-install]
@@ -15,10 +16,12 @@
 //
 //   vospera [--window] [--url URL | --web-app-dir DIR] [--seconds S] [--data-dir DIR] ...
 //
-// In both modes an input script plays the user's taps, presses, back key and AR camera
-// moves (InputScript.h); --ar-stack picks the editor AR stack (the default) or the simulated
-// device's (with its default scenario, DeviceScenario.h); --safe-area X,Y,W,H sets the
-// screen's safe area in pixels from the lower-left corner (default: the whole window).
+// A page script in the window has the loaded page send its messages, through the real web
+// engine, besides what the page sends by itself. In both modes an input script plays the user's
+// taps, presses, back key and AR camera moves (InputScript.h); --ar-stack picks the editor AR stack
+// (the default) or the simulated device's (with its default scenario, DeviceScenario.h);
+// --safe-area X,Y,W,H sets the screen's safe area in pixels from the lower-left corner (default:
+// the whole window).
 //
 // The window shows the engine's view under the web view (the splash at start-up, an AR
 // scene while the web view is hidden). In both modes `--capture-at T FILE` (repeatable)
@@ -142,8 +145,9 @@ void ApplySafeArea(const Engine::Rect& wanted) {
     if (Engine::Screen::SafeArea() != area) Engine::Screen::SetSafeArea(area);
 }
 
-// Posts the page script's messages once their time has come and the page exists (a page
-// can send only once it is loaded).
+// Sends the page script's messages from the page once their time has come and the page can
+// send (PrintingWebView::PageReady: headless once it exists, in the window once it has
+// loaded).
 class PageScriptPlayer {
 public:
     explicit PageScriptPlayer(VosperaApp::PageScript script) : script_(std::move(script)) {}
@@ -153,10 +157,10 @@ public:
         // The host is looked up once it exists, and again only once it has been destroyed.
         if (!host_) host_ = Engine::FindObjectOfType<WebView::WebViewComponent>(true);
         auto* view = host_ ? host_->backendAs<VosperaApp::PrintingWebView>() : nullptr;
-        if (view == nullptr || view->CurrentUrl().empty()) return;
+        if (view == nullptr || !view->PageReady()) return;
         const double now = Engine::Time::RealtimeSinceStartup();
         while (next_ < script_.entries.size() && script_.entries[next_].time <= now + 1e-9) {
-            view->page().PostPageMessage(script_.entries[next_].message);
+            view->SendFromPage(script_.entries[next_].message);
             ++next_;
         }
     }
@@ -228,10 +232,6 @@ int main(int argc, char** argv) {
     const bool windowed =
         options.window ||
         (!options.headless && VosperaApp::WindowModeAvailable() && VosperaApp::HasDisplay());
-    if (windowed && !options.pageScript.empty()) {
-        std::fprintf(stderr, "vospera: --page-script is for headless runs\n");
-        return 2;
-    }
 
     VosperaApp::PageScript script;
     if (!options.pageScript.empty()) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "apps/vospera/HeadlessPage.h"
 #include "bridge/VosperaWebView.h"
 #include "bridge/WebViewComponent.h"
 #include "platform/core/Application.h"
@@ -79,7 +80,8 @@ bool WindowMode::Prepare(const WindowModeOptions& options, std::string& error) {
     Engine::DesktopWindow* window = s.window.get();
     WebView::WebViewComponent::SetBackendFactory(
         [window, viewOptions]() -> std::unique_ptr<Engine::WebViewBackend> {
-            return window->CreateWebView(viewOptions);
+            // Printed as the headless run prints, and able to send a page script's messages.
+            return std::make_unique<PrintingWebView>(window->CreateWebView(viewOptions), stdout);
         });
     s.factorySet = true;
     return true;

@@ -2,7 +2,8 @@
 // The windowed run: the desktop window with a browser-engine web view over the engine's
 // view, the engine's frame loop inside the window's main loop, and, unless the app was given
 // the web application's address, the bundled web application (webapp/) served from a
-// loopback HTTP server.
+// loopback HTTP server. The web view prints what the app tells the page and sends a page
+// script's messages from the loaded page (PrintingWebView, HeadlessPage.h).
 #include <cstdlib>
 #include <memory>
 #include <string>

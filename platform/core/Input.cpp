@@ -56,6 +56,22 @@ void InputState::ReleaseMouseButton(int button) {
     mouseHeld_[b] = false;
 }
 
+void InputState::PressKey(Key key) {
+    const std::size_t k = Index(key);
+    if (!keyHeld_[k]) keyDown_[k] = true;
+    keyHeld_[k] = true;
+}
+
+void InputState::ReleaseKey(Key key) {
+    const std::size_t k = Index(key);
+    if (keyHeld_[k]) keyUp_[k] = true;
+    keyHeld_[k] = false;
+}
+
+void InputState::ReleaseAllKeys() {
+    for (int k = 0; k < kKeyCount; ++k) ReleaseKey(static_cast<Key>(k));
+}
+
 bool InputState::LiftPending(int fingerId) const {
     return std::any_of(pendingLifts_.begin(), pendingLifts_.end(),
                        [fingerId](const auto& p) { return p.first == fingerId; });
@@ -117,6 +133,9 @@ void InputState::EndFrame() {
     backDown_ = false;
     mouseDown_.fill(false);
     mouseUp_.fill(false);
+    mouseDelta_ = Vector2(0.0f);
+    keyDown_.fill(false);
+    keyUp_.fill(false);
     std::erase_if(touches_, [](const Touch& t) { return IsLifted(t.phase); });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;

@@ -1,9 +1,11 @@
 #pragma once
-// The input of one frame, as the host feeds it: the back key, the mouse, touches
-// and the gyroscope. The host calls the feeding operations while it collects the
-// frame's events, the app reads during the frame, and the host calls EndFrame()
-// once the frame is over.
+// The input of one frame, as the host feeds it: the back key, the keyboard's keys, the
+// mouse, touches and the gyroscope. The host calls the feeding operations while it collects
+// the frame's events, the app reads during the frame, and the host calls EndFrame() once the
+// frame is over.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,16 @@
 namespace Engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// The keyboard keys a host may feed: the letters (by the character they type, whatever the
+// layout) and the arrows. The back key has its own operations.
+// clang-format off
+enum class Key : std::uint8_t {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    LeftArrow, RightArrow, UpArrow, DownArrow,
+};
+// clang-format on
+inline constexpr int kKeyCount = static_cast<int>(Key::DownArrow) + 1;
 
 struct Touch {
     int fingerId = 0;
@@ -32,6 +44,15 @@ public:
     bool GetMouseButton(int button) const;                                // is held
     bool GetMouseButtonUp(int button) const;                              // went up in this frame
     Vector3 MousePosition() const { return {mouse_.x, mouse_.y, 0.0f}; }  // pixels, z 0
+    // How far the mouse moved in this frame, pixels (y up).
+    Vector2 MouseDelta() const { return mouseDelta_; }
+    bool GetKeyDown(Key key) const { return keyDown_[Index(key)]; }  // went down in this frame
+    bool GetKey(Key key) const { return keyHeld_[Index(key)]; }      // is held
+    bool GetKeyUp(Key key) const { return keyUp_[Index(key)]; }      // went up in this frame
+    // -1, 0 or 1: `positive` held and `negative` not, neither or both, `negative` only.
+    float KeyAxis(Key negative, Key positive) const {
+        return (GetKey(positive) ? 1.0f : 0.0f) - (GetKey(negative) ? 1.0f : 0.0f);
+    }
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     // The touch at `index` in [0, TouchCount()), oldest first; throws std::out_of_range.
     const Touch& GetTouch(int index) const;
@@ -45,7 +66,17 @@ public:
     // --- feeding (host side) ---
     void PressBack();
     void ReleaseBack();
-    void SetMousePosition(Vector2 pixels) { mouse_ = pixels; }
+    // The mouse moved to `pixels`; the way from the last position adds to this frame's delta.
+    void SetMousePosition(Vector2 pixels) {
+        mouseDelta_ += pixels - mouse_;
+        mouse_ = pixels;
+    }
+    // The mouse is at `pixels`, without a movement (the first position a host learns, the
+    // place of a button event that may lie elsewhere than the last movement's end).
+    void WarpMousePosition(Vector2 pixels) { mouse_ = pixels; }
+    void PressKey(Key key);    // a press while the key is held (auto-repeat) is no new press
+    void ReleaseKey(Key key);  // nothing for a key that is not held
+    void ReleaseAllKeys();     // e.g. when the window loses the keyboard
     void PressMouseButton(int button);
     void ReleaseMouseButton(int button);
     // A new finger: phase Began, no delta. False (and nothing changes) when a touch
@@ -61,12 +92,13 @@ public:
     bool CancelTouch(int fingerId);
     void SetGyroAttitude(Quaternion attitude) { gyroAttitude_ = attitude; }
 
-    // Ends the frame: clears the went-down and went-up flags, turns Began and Moved
-    // touches Stationary with no delta, removes Ended and Canceled ones and applies
-    // lifts that were held back from the frame a touch began in.
+    // Ends the frame: clears the went-down and went-up flags and the mouse delta, turns Began and
+    // Moved touches Stationary with no delta, removes Ended and Canceled ones and applies lifts
+    // that were held back from the frame a touch began in.
     void EndFrame();
 
 private:
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
     bool LiftPending(int fingerId) const;
     Touch* FindLive(int fingerId);
     bool Lift(int fingerId, TouchPhase phase, const Vector2* position);
@@ -77,6 +109,10 @@ private:
     std::array<bool, kMouseButtonCount> mouseHeld_{};
     std::array<bool, kMouseButtonCount> mouseUp_{};
     Vector2 mouse_{0.0f};
+    Vector2 mouseDelta_{0.0f};
+    std::array<bool, kKeyCount> keyDown_{};
+    std::array<bool, kKeyCount> keyHeld_{};
+    std::array<bool, kKeyCount> keyUp_{};
     std::vector<Touch> touches_;
     // Lifts held back to the next frame: (finger id, Ended or Canceled).
     std::vector<std::pair<int, TouchPhase>> pendingLifts_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "platform/core/Application.h"
@@ -13,6 +14,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "platform/webview/GtkSupport.h"
 #include "platform/webview/GtkWebView.h"
 
@@ -75,8 +77,7 @@ struct DesktopWindow::State {
     bool touchDown = false;
     // The simulated gyroscope: a drag with the secondary button or the arrow keys turn it.
     SimulatedAttitude attitude;
-    bool turning = false;
-    Vector2 turnFrom{0.0f};
+    Runtime::HookId steerHook = 0;
     bool iconified = false;
     bool pausedByIconify = false;
     int iconifyRequests = 0;
@@ -183,13 +184,10 @@ struct DesktopWindow::State {
         if (button < 0) return FALSE;
         InputState& input = state->runtime.input();
         Vector2 position = state->ToPixels(event->x, event->y);
-        input.SetMousePosition(position);
+        // Where the button went down, not a movement (the first event may be a press).
+        input.WarpMousePosition(position);
         input.PressMouseButton(button);
         if (button == 0 && !state->touchDown) state->touchDown = input.BeginTouch(0, position);
-        if (button == 1) {
-            state->turning = true;
-            state->turnFrom = position;
-        }
         return TRUE;
     }
 
@@ -199,13 +197,12 @@ struct DesktopWindow::State {
         if (button < 0) return FALSE;
         InputState& input = state->runtime.input();
         Vector2 position = state->ToPixels(event->x, event->y);
-        input.SetMousePosition(position);
+        input.WarpMousePosition(position);
         input.ReleaseMouseButton(button);
         if (button == 0 && state->touchDown) {
             input.EndTouch(0, position);
             state->touchDown = false;
         }
-        if (button == 1) state->turning = false;
         return TRUE;
     }
 
@@ -215,50 +212,68 @@ struct DesktopWindow::State {
         Vector2 position = state->ToPixels(event->x, event->y);
         input.SetMousePosition(position);
         if (state->touchDown) input.MoveTouch(0, position);
-        if (state->turning) {
-            state->attitude.Drag(position - state->turnFrom);
-            state->attitude.Apply(input);
-            state->turnFrom = position;
-        }
         return TRUE;
     }
 
-    // The arrow keys turn the simulated gyroscope while the web view is hidden (the page
-    // keeps them otherwise).
-    bool TurnByKey(guint key) {
-        if (webView != nullptr && gtk_widget_get_visible(webView)) return false;
-        const float step = SimulatedAttitude::kDegreesPerKeyPress;
-        switch (key) {
-            case GDK_KEY_Left:
-                attitude.Turn(-step, 0.0f);
-                break;
-            case GDK_KEY_Right:
-                attitude.Turn(step, 0.0f);
-                break;
-            case GDK_KEY_Up:
-                attitude.Turn(0.0f, -step);
-                break;
-            case GDK_KEY_Down:
-                attitude.Turn(0.0f, step);
-                break;
-            default:
-                return false;
+    // The engine's key for a GDK key value: the letters (either case) and the arrows.
+    static std::optional<Key> EngineKey(guint keyval) {
+        const guint upper = gdk_keyval_to_upper(keyval);
+        if (upper >= GDK_KEY_A && upper <= GDK_KEY_Z) {
+            return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(upper - GDK_KEY_A));
         }
-        attitude.Apply(runtime.input());
-        return true;
+        switch (keyval) {
+            case GDK_KEY_Left:
+                return Key::LeftArrow;
+            case GDK_KEY_Right:
+                return Key::RightArrow;
+            case GDK_KEY_Up:
+                return Key::UpArrow;
+            case GDK_KEY_Down:
+                return Key::DownArrow;
+            default:
+                return std::nullopt;
+        }
     }
 
+    bool WebViewShows() const { return webView != nullptr && gtk_widget_get_visible(webView); }
+
+    // Escape is the back key. The letters and arrows are the engine's while the web view is
+    // hidden; the page keeps them otherwise. A release always reaches the engine's keys, so a
+    // key held when the web view came back is not held for ever.
     static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
-        if (static_cast<State*>(data)->TurnByKey(event->keyval)) return TRUE;
-        if (event->keyval != GDK_KEY_Escape) return FALSE;
-        static_cast<State*>(data)->runtime.input().PressBack();
+        auto* state = static_cast<State*>(data);
+        InputState& input = state->runtime.input();
+        if (event->keyval == GDK_KEY_Escape) {
+            input.PressBack();
+            return TRUE;
+        }
+        const std::optional<Key> key = EngineKey(event->keyval);
+        if (!key || state->WebViewShows()) return FALSE;
+        input.PressKey(*key);
         return TRUE;
     }
 
     static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
-        if (event->keyval != GDK_KEY_Escape) return FALSE;
-        static_cast<State*>(data)->runtime.input().ReleaseBack();
-        return TRUE;
+        auto* state = static_cast<State*>(data);
+        InputState& input = state->runtime.input();
+        if (event->keyval == GDK_KEY_Escape) {
+            input.ReleaseBack();
+            return TRUE;
+        }
+        const std::optional<Key> key = EngineKey(event->keyval);
+        if (!key) return FALSE;
+        input.ReleaseKey(*key);
+        return state->WebViewShows() ? FALSE : TRUE;
+    }
+
+    // Each frame, the simulated gyroscope turns as the secondary button's drag and the arrow
+    // keys ask (HandControls); it is fed to the input only when it turned, so an attitude set
+    // by someone else (an input script) stays until the person turns.
+    void SteerAttitude() {
+        InputState& input = runtime.input();
+        if (attitude.Turn(HandControls::Read(input, Time::UnscaledDeltaTime()))) {
+            attitude.Apply(input);
+        }
     }
 
     // Keys and buttons held when the window loses the focus would never see their release.
@@ -266,6 +281,7 @@ struct DesktopWindow::State {
         auto* state = static_cast<State*>(data);
         InputState& input = state->runtime.input();
         if (input.GetBackKey()) input.ReleaseBack();
+        input.ReleaseAllKeys();
         for (int button = 0; button < InputState::kMouseButtonCount; ++button) {
             if (input.GetMouseButton(button)) input.ReleaseMouseButton(button);
         }
@@ -273,7 +289,6 @@ struct DesktopWindow::State {
             input.CancelTouch(0);
             state->touchDown = false;
         }
-        state->turning = false;
         return FALSE;
     }
 
@@ -385,6 +400,7 @@ DesktopWindow::DesktopWindow(Runtime& runtime, DesktopWindowOptions options)
 
     State* state = &s;
     s.renderHook = runtime.AddHook(FramePhase::Render, [state] { state->UpdateBackground(); });
+    s.steerHook = runtime.AddHook(FramePhase::EarlyFrame, [state] { state->SteerAttitude(); });
     if (s.options.followDevice) {
         s.backgroundListener =
             Device::MovedToBackground().AddListener([state] { state->Iconify(); });
@@ -403,6 +419,7 @@ DesktopWindow::~DesktopWindow() {
     s.backgroundListener.Disconnect();
     s.orientationListener.Disconnect();
     s.runtime.RemoveHook(s.renderHook);
+    s.runtime.RemoveHook(s.steerHook);
     if (s.webView) {
         g_signal_handlers_disconnect_matched(s.webView, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
                                              &s);
@@ -529,8 +546,7 @@ GtkWidget* DesktopWindow::EngineView() const {
 }
 
 bool DesktopWindow::IsEngineViewCovered() const {
-    const State& s = *state_;
-    return s.webView != nullptr && gtk_widget_get_visible(s.webView);
+    return state_->WebViewShows();
 }
 
 int DesktopWindow::PixelWidth() const {

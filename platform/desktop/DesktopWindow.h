@@ -22,9 +22,13 @@
 // Input: Escape is the back key. The mouse over the engine's view gives mouse input (left,
 // right and middle button: 0, 1, 2) and the left button also one touch (finger 0), in
 // device pixels with the origin at the view's bottom-left corner. Over the web view the
-// mouse belongs to the page. The window also simulates the gyroscope (SimulatedAttitude,
-// level along +z at first): dragging with the right button turns it (right turns right, up
-// looks up), and so do the arrow keys while the web view is hidden.
+// mouse belongs to the page. The letter keys and the arrows are the engine's keys
+// (InputState::GetKey) while the web view is hidden; while it shows, the page has them
+// (their releases reach the engine's keys either way). Losing the focus releases every key
+// and button. The window also simulates the gyroscope (SimulatedAttitude, level along +z at
+// first), turned each frame by the hand controls (HandControls: the right button's drag,
+// right turns right and up looks up, and the held arrow keys); it is fed to the input only in
+// frames in which it turned.
 //
 // Device: with `followDevice`, "move to the background" (`Device::MovedToBackground`)
 // iconifies the window, a change of the screen's orientation (`Screen::OrientationChanged`)

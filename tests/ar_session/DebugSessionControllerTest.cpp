@@ -160,4 +160,75 @@ TEST_F(DebugSessionControllerTest, MissingWaterLayerWarnsAndLeavesTheMask) {
     EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"Water\""));
 }
 
+// A person steers the debug camera through the frame's input, as the window feeds it; the
+// fixture's frames are 0.02 s long.
+TEST_F(DebugSessionControllerTest, HeldKeysMoveTheCameraAlongItsHeadingAndTurnIt) {
+    Transform& eye = camera->transform();
+    eye.SetPositionAndRotation({0, 1.4f, 0}, Math::Euler(35, 90, 0));  // east, looking down
+    runtime.Step();                                                    // the first-frame steps
+
+    InputState& input = runtime.input();
+    input.PressKey(Key::W);
+    runtime.StepFrames(50);  // one second: a metre east, level, whatever the pitch
+    SessionTest::ExpectNear(eye.Position(), {1, 1.4f, 0}, 1e-3f);
+    input.ReleaseKey(Key::W);
+    input.PressKey(Key::A);
+    runtime.StepFrames(25);  // half a second left of east: north (+z)
+    SessionTest::ExpectNear(eye.Position(), {1, 1.4f, 0.5f}, 1e-3f);
+    input.ReleaseKey(Key::A);
+    runtime.StepFrames(10);  // nothing held: the camera stays
+    SessionTest::ExpectNear(eye.Position(), {1, 1.4f, 0.5f}, 1e-3f);
+
+    input.PressKey(Key::LeftArrow);
+    input.PressKey(Key::UpArrow);
+    runtime.StepFrames(25);  // half a second: 45 degrees left, 45 up
+    input.ReleaseKey(Key::LeftArrow);
+    input.ReleaseKey(Key::UpArrow);
+    runtime.StepFrames(5);
+    const Vector3 euler = Math::EulerAngles(eye.Rotation());
+    EXPECT_NEAR(euler.y, 45.0f, 0.01f);
+    EXPECT_NEAR(euler.x, 350.0f, 0.01f);  // 35 down, then 45 up: 10 up
+    EXPECT_NEAR(euler.z, 0.0f, 0.01f);
+    SessionTest::ExpectNear(eye.Position(), {1, 1.4f, 0.5f}, 1e-3f);  // turning does not move
+}
+
+TEST_F(DebugSessionControllerTest, ARightDragTurnsTheCameraUntilTheFloorIsInSight) {
+    // Looking level and away from the floor plane (ahead at +z, below): not in sight.
+    Transform& eye = camera->transform();
+    eye.SetPositionAndRotation({0, 1.4f, 0}, Math::Euler(0, 180, 0));
+    runtime.Step();
+    EXPECT_FALSE(controller->HasDetectedPlaneInsight());
+
+    InputState& input = runtime.input();
+    input.WarpMousePosition({200, 300});
+    input.PressMouseButton(1);
+    // Dragged 720 pixels right over 8 frames: 180 degrees, now facing +z; then 100 pixels
+    // down: 25 degrees down, towards the plane.
+    for (int i = 1; i <= 8; ++i) {
+        input.SetMousePosition({200.0f + 90.0f * static_cast<float>(i), 300});
+        runtime.Step();
+    }
+    input.SetMousePosition({920, 200});
+    runtime.Step();
+    input.ReleaseMouseButton(1);
+    input.SetMousePosition({0, 0});  // without the button a move turns nothing
+    runtime.StepFrames(2);
+    const Vector3 euler = Math::EulerAngles(eye.Rotation());
+    EXPECT_NEAR(euler.y, 0.0f, 0.01f);
+    EXPECT_NEAR(euler.x, 25.0f, 0.01f);
+    EXPECT_TRUE(controller->HasDetectedPlaneInsight());
+}
+
+TEST_F(DebugSessionControllerTest, WithoutHandControlsAPoseSetElsewhereStays) {
+    Transform& eye = camera->transform();
+    const Quaternion rolled = Math::Euler(10, 20, 30);
+    eye.SetPositionAndRotation({1, 2, 3}, rolled);
+    runtime.input().PressKey(Key::Q);  // not a hand control
+    runtime.input().PressMouseButton(0);
+    runtime.input().SetMousePosition({50, 50});
+    runtime.StepFrames(5);
+    EXPECT_EQ(eye.Rotation(), rolled);
+    EXPECT_EQ(eye.Position(), Vector3(1, 2, 3));
+}
+
 }  // namespace

@@ -60,6 +60,76 @@ TEST(InputState, MouseButtonsHaveDownHeldAndUpFrames) {
     }
 }
 
+TEST(InputState, KeysHaveDownHeldAndUpFramesEachOnItsOwn) {
+    InputState in;
+    in.PressKey(Key::W);
+    EXPECT_TRUE(in.GetKeyDown(Key::W));
+    EXPECT_TRUE(in.GetKey(Key::W));
+    EXPECT_FALSE(in.GetKey(Key::S));  // keys are independent
+    EXPECT_FALSE(in.GetKey(Key::UpArrow));
+    in.EndFrame();
+    EXPECT_FALSE(in.GetKeyDown(Key::W));
+    EXPECT_TRUE(in.GetKey(Key::W));  // held across frames
+    in.PressKey(Key::W);             // auto-repeat is not a new press
+    EXPECT_FALSE(in.GetKeyDown(Key::W));
+    in.ReleaseKey(Key::W);
+    EXPECT_TRUE(in.GetKeyUp(Key::W));
+    EXPECT_FALSE(in.GetKey(Key::W));
+    in.EndFrame();
+    EXPECT_FALSE(in.GetKeyUp(Key::W));
+
+    in.ReleaseKey(Key::D);  // never pressed: no up
+    EXPECT_FALSE(in.GetKeyUp(Key::D));
+    // Pressed and released within one frame: down and up in that frame.
+    in.PressKey(Key::Z);
+    in.ReleaseKey(Key::Z);
+    EXPECT_TRUE(in.GetKeyDown(Key::Z));
+    EXPECT_TRUE(in.GetKeyUp(Key::Z));
+    EXPECT_FALSE(in.GetKey(Key::Z));
+    in.EndFrame();
+
+    // Losing the keyboard lets go of every held key, with its up frame.
+    in.PressKey(Key::A);
+    in.PressKey(Key::DownArrow);
+    in.EndFrame();
+    in.ReleaseAllKeys();
+    for (Key k : {Key::A, Key::DownArrow}) {
+        EXPECT_FALSE(in.GetKey(k));
+        EXPECT_TRUE(in.GetKeyUp(k));
+    }
+    EXPECT_FALSE(in.GetKeyUp(Key::B));
+}
+
+TEST(InputState, KeyAxisIsTheDifferenceOfTwoHeldKeys) {
+    const struct {
+        bool negative, positive;
+        float axis;
+    } cases[] = {
+        {false, false, 0.0f}, {true, false, -1.0f}, {false, true, 1.0f}, {true, true, 0.0f}};
+    for (const auto& c : cases) {
+        InputState in;
+        if (c.negative) in.PressKey(Key::LeftArrow);
+        if (c.positive) in.PressKey(Key::RightArrow);
+        EXPECT_EQ(in.KeyAxis(Key::LeftArrow, Key::RightArrow), c.axis)
+            << c.negative << " " << c.positive;
+    }
+}
+
+TEST(InputState, MouseDeltaAddsUpTheFramesMovementsButNotWarps) {
+    InputState in;
+    in.WarpMousePosition({100, 100});  // the first position is no movement
+    EXPECT_EQ(in.MouseDelta(), Vector2(0.0f));
+    in.SetMousePosition({110, 95});
+    in.SetMousePosition({130, 90});
+    EXPECT_EQ(in.MouseDelta(), Vector2(30, -10));
+    EXPECT_EQ(in.MousePosition(), Vector3(130, 90, 0));
+    in.EndFrame();
+    EXPECT_EQ(in.MouseDelta(), Vector2(0.0f));
+    in.WarpMousePosition({0, 0});
+    in.SetMousePosition({2, 1});
+    EXPECT_EQ(in.MouseDelta(), Vector2(2, 1));  // from the warped place
+}
+
 TEST(InputState, TouchGoesThroughItsPhasesFrameByFrame) {
     InputState in;
     ASSERT_TRUE(in.BeginTouch(3, {10, 20}));

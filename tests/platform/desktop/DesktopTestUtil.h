@@ -46,6 +46,79 @@ inline std::string DisplayProblem() {
     return {};
 }
 
+// Window-system events made in the process: GTK routes them when its loop runs. ---------------
+inline GdkDisplay* Display() {
+    return gdk_display_get_default();
+}
+inline GdkDevice* Pointer() {
+    return gdk_seat_get_pointer(gdk_display_get_default_seat(Display()));
+}
+inline GdkDevice* Keyboard() {
+    return gdk_seat_get_keyboard(gdk_display_get_default_seat(Display()));
+}
+
+// Queues `event` as if the window system had sent it; GTK routes it when the loop runs.
+inline void Put(GdkEvent* event) {
+    gdk_display_put_event(Display(), event);
+    gdk_event_free(event);
+}
+
+inline void PutKey(GtkWidget* toplevel, GdkEventType type, guint keyval) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = static_cast<GdkWindow*>(g_object_ref(gtk_widget_get_window(toplevel)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(Display()), keyval, &keys,
+                                          &count) &&
+        count > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
+    gdk_event_set_device(event, Keyboard());
+    Put(event);
+}
+
+// A button press or release at (x, y), logical pixels from the widget's top-left corner.
+inline void PutButton(GtkWidget* widget, GdkEventType type, guint button, double x, double y) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = static_cast<GdkWindow*>(g_object_ref(window));
+    event->button.send_event = TRUE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x;
+    event->button.y = y;
+    gint rootX = 0;
+    gint rootY = 0;
+    gdk_window_get_root_coords(window, static_cast<gint>(x), static_cast<gint>(y), &rootX, &rootY);
+    event->button.x_root = rootX;
+    event->button.y_root = rootY;
+    event->button.button = button;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    gdk_event_set_device(event, Pointer());
+    Put(event);
+}
+
+inline void PutMotion(GtkWidget* widget, double x, double y, guint state) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+    event->motion.window = static_cast<GdkWindow*>(g_object_ref(window));
+    event->motion.send_event = TRUE;
+    event->motion.time = GDK_CURRENT_TIME;
+    event->motion.x = x;
+    event->motion.y = y;
+    event->motion.state = state;
+    gdk_event_set_device(event, Pointer());
+    Put(event);
+    // GDK holds the last motion event back until the window's frame clock flushes the event
+    // queue; it asks for that itself only for events that come from the window system.
+    gdk_frame_clock_request_phase(gdk_window_get_frame_clock(window),
+                                  GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+}
+
 // What the engine saw, frame by frame.
 struct FrameRecord {
     std::uint64_t frame = 0;
@@ -57,6 +130,15 @@ struct FrameRecord {
     std::array<bool, 3> mouseUp{};
     Engine::Vector3 mouse{0.0f};
     std::vector<Engine::Touch> touches;
+    std::array<bool, Engine::kKeyCount> keyDown{};
+    std::array<bool, Engine::kKeyCount> keyHeld{};
+    std::array<bool, Engine::kKeyCount> keyUp{};
+    float unscaledDeltaTime = 0.0f;
+    Engine::Quaternion gyro{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool Down(Engine::Key k) const { return keyDown[static_cast<std::size_t>(k)]; }
+    bool Held(Engine::Key k) const { return keyHeld[static_cast<std::size_t>(k)]; }
+    bool Up(Engine::Key k) const { return keyUp[static_cast<std::size_t>(k)]; }
 };
 
 // Records input per frame and the pause and quit steps, in order ("pause:1", "quit").
@@ -81,6 +163,14 @@ protected:
         }
         record.mouse = input.MousePosition();
         record.touches = input.Touches();
+        for (int k = 0; k < Engine::kKeyCount; ++k) {
+            const auto key = static_cast<Engine::Key>(k);
+            record.keyDown[static_cast<std::size_t>(k)] = input.GetKeyDown(key);
+            record.keyHeld[static_cast<std::size_t>(k)] = input.GetKey(key);
+            record.keyUp[static_cast<std::size_t>(k)] = input.GetKeyUp(key);
+        }
+        record.unscaledDeltaTime = Engine::Time::UnscaledDeltaTime();
+        record.gyro = input.GyroAttitude();
         frames->push_back(std::move(record));
     }
     void OnApplicationPause(bool paused) override {

@@ -24,78 +24,6 @@ namespace {
 
 using Engine::TouchPhase;
 
-GdkDisplay* Display() {
-    return gdk_display_get_default();
-}
-GdkDevice* Pointer() {
-    return gdk_seat_get_pointer(gdk_display_get_default_seat(Display()));
-}
-GdkDevice* Keyboard() {
-    return gdk_seat_get_keyboard(gdk_display_get_default_seat(Display()));
-}
-
-// Queues `event` as if the window system had sent it; GTK routes it when the loop runs.
-void Put(GdkEvent* event) {
-    gdk_display_put_event(Display(), event);
-    gdk_event_free(event);
-}
-
-void PutKey(GtkWidget* toplevel, GdkEventType type, guint keyval) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = static_cast<GdkWindow*>(g_object_ref(gtk_widget_get_window(toplevel)));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(Display()), keyval, &keys,
-                                          &count) &&
-        count > 0) {
-        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-        event->key.group = static_cast<guint8>(keys[0].group);
-    }
-    g_free(keys);
-    gdk_event_set_device(event, Keyboard());
-    Put(event);
-}
-
-// A button press or release at (x, y), logical pixels from the widget's top-left corner.
-void PutButton(GtkWidget* widget, GdkEventType type, guint button, double x, double y) {
-    GdkWindow* window = gtk_widget_get_window(widget);
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = static_cast<GdkWindow*>(g_object_ref(window));
-    event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = x;
-    event->button.y = y;
-    gint rootX = 0;
-    gint rootY = 0;
-    gdk_window_get_root_coords(window, static_cast<gint>(x), static_cast<gint>(y), &rootX, &rootY);
-    event->button.x_root = rootX;
-    event->button.y_root = rootY;
-    event->button.button = button;
-    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-    gdk_event_set_device(event, Pointer());
-    Put(event);
-}
-
-void PutMotion(GtkWidget* widget, double x, double y, guint state) {
-    GdkWindow* window = gtk_widget_get_window(widget);
-    GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
-    event->motion.window = static_cast<GdkWindow*>(g_object_ref(window));
-    event->motion.send_event = TRUE;
-    event->motion.time = GDK_CURRENT_TIME;
-    event->motion.x = x;
-    event->motion.y = y;
-    event->motion.state = state;
-    gdk_event_set_device(event, Pointer());
-    Put(event);
-    // GDK holds the last motion event back until the window's frame clock flushes the event
-    // queue; it asks for that itself only for events that come from the window system.
-    gdk_frame_clock_request_phase(gdk_window_get_frame_clock(window),
-                                  GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
-}
-
 void PutDelete(GtkWidget* toplevel) {
     GdkEvent* event = gdk_event_new(GDK_DELETE);
     event->any.window = static_cast<GdkWindow*>(g_object_ref(gtk_widget_get_window(toplevel)));
@@ -285,7 +213,7 @@ TEST_F(DesktopWindowTest, MouseGivesMouseAndTouchInputFromTheBottomLeft) {
     EXPECT_FLOAT_EQ(secondary->mouse.y, pixels(10, 10).y);
 }
 
-TEST_F(DesktopWindowTest, RightDragAndArrowKeysTurnTheSimulatedGyroscope) {
+TEST_F(DesktopWindowTest, RightDragAndHeldArrowKeysTurnTheSimulatedGyroscope) {
     ASSERT_TRUE(StartShown());
     const float scale = static_cast<float>(gtk_widget_get_scale_factor(Area()));
     auto attitudeOf = [](float yaw, float pitch) {
@@ -310,10 +238,103 @@ TEST_F(DesktopWindowTest, RightDragAndArrowKeysTurnTheSimulatedGyroscope) {
     WaitFrames(3);
     EXPECT_TRUE(reads(10.0f * scale, -5.0f * scale));
 
-    // The arrow keys turn 5 degrees a press while no web view shows.
+    // A held arrow key turns 90 degrees a second of the frames in which it is held.
+    std::size_t mark = frames.size();
     PutKey(window->Widget(), GDK_KEY_PRESS, GDK_KEY_Left);
     PutKey(window->Widget(), GDK_KEY_PRESS, GDK_KEY_Down);
-    EXPECT_TRUE(PumpUntil([&] { return reads(10.0f * scale - 5.0f, -5.0f * scale + 5.0f); }, 5s));
+    ASSERT_NE(
+        WaitForFrame(mark, [](const FrameRecord& f) { return f.Held(Engine::Key::LeftArrow); }),
+        nullptr);
+    PumpFor(300ms);
+    PutKey(window->Widget(), GDK_KEY_RELEASE, GDK_KEY_Left);
+    PutKey(window->Widget(), GDK_KEY_RELEASE, GDK_KEY_Down);
+    ASSERT_NE(WaitForFrame(mark, [](const FrameRecord& f) { return f.Up(Engine::Key::LeftArrow); }),
+              nullptr);
+    WaitFrames(3);
+    float held = 0.0f;
+    for (std::size_t i = mark; i < frames.size(); ++i) {
+        if (frames[i].Held(Engine::Key::LeftArrow)) held += frames[i].unscaledDeltaTime;
+    }
+    EXPECT_GT(held, 0.1f);
+    const float turned = Engine::HandControls::kKeyDegreesPerSecond * held;
+    EXPECT_TRUE(reads(10.0f * scale - turned, -5.0f * scale + turned))
+        << "held for " << held << " s";
+
+    // Without a turn the window leaves the gyroscope alone: an attitude set by someone else
+    // (an input script's look) stays.
+    const Engine::Quaternion set = attitudeOf(-60, 20);
+    runtime->input().SetGyroAttitude(set);
+    WaitFrames(5);
+    EXPECT_EQ(runtime->input().GyroAttitude(), set);
+}
+
+TEST_F(DesktopWindowTest, LettersAndArrowsAreTheEnginesKeysOnlyWhileTheWebViewIsHidden) {
+    ASSERT_TRUE(OpenDemoPage());
+    ASSERT_TRUE(StartShown());
+    ASSERT_TRUE(WaitForPage()) << (errors.empty() ? "no pwaIsReady" : errors.front());
+    GtkWidget* toplevel = window->Widget();
+    auto anyFrame = [&](std::size_t mark, Engine::Key key) {
+        return FrameAfter(mark, [key](const FrameRecord& f) { return f.Held(key); }) != nullptr;
+    };
+
+    // The page covers the window: its keys.
+    std::size_t mark = frames.size();
+    PutKey(toplevel, GDK_KEY_PRESS, GDK_KEY_w);
+    PutKey(toplevel, GDK_KEY_PRESS, GDK_KEY_Up);
+    WaitFrames(4);
+    PutKey(toplevel, GDK_KEY_RELEASE, GDK_KEY_w);
+    PutKey(toplevel, GDK_KEY_RELEASE, GDK_KEY_Up);
+    WaitFrames(2);
+    EXPECT_FALSE(anyFrame(mark, Engine::Key::W));
+    EXPECT_FALSE(anyFrame(mark, Engine::Key::UpArrow));
+
+    // Hidden: each key is the engine's, down for one frame, held until released, either
+    // case of a letter the same key.
+    view->SetVisibility(false);
+    ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(view->Widget()); }));
+    const struct {
+        guint keyval;
+        Engine::Key key;
+    } keys[] = {{GDK_KEY_w, Engine::Key::W},
+                {GDK_KEY_A, Engine::Key::A},
+                {GDK_KEY_s, Engine::Key::S},
+                {GDK_KEY_d, Engine::Key::D},
+                {GDK_KEY_Left, Engine::Key::LeftArrow},
+                {GDK_KEY_Right, Engine::Key::RightArrow},
+                {GDK_KEY_Up, Engine::Key::UpArrow},
+                {GDK_KEY_Down, Engine::Key::DownArrow}};
+    for (const auto& k : keys) {
+        const Engine::Key key = k.key;
+        mark = frames.size();
+        PutKey(toplevel, GDK_KEY_PRESS, k.keyval);
+        const FrameRecord* down =
+            WaitForFrame(mark, [key](const FrameRecord& f) { return f.Down(key); });
+        ASSERT_NE(down, nullptr) << gdk_keyval_name(k.keyval);
+        EXPECT_TRUE(down->Held(key));
+        PutKey(toplevel, GDK_KEY_PRESS, k.keyval);  // key repeat
+        WaitFrames(3);
+        std::size_t downs = 0;
+        for (std::size_t i = mark; i < frames.size(); ++i) downs += frames[i].Down(key);
+        EXPECT_EQ(downs, 1u) << gdk_keyval_name(k.keyval);
+        EXPECT_TRUE(frames.back().Held(key)) << gdk_keyval_name(k.keyval);
+        PutKey(toplevel, GDK_KEY_RELEASE, k.keyval);
+        const FrameRecord* up =
+            WaitForFrame(mark, [key](const FrameRecord& f) { return f.Up(key); });
+        ASSERT_NE(up, nullptr) << gdk_keyval_name(k.keyval);
+        EXPECT_FALSE(up->Held(key));
+    }
+
+    // A key held when the page comes back is let go by its release, which the page gets too.
+    mark = frames.size();
+    PutKey(toplevel, GDK_KEY_PRESS, GDK_KEY_d);
+    ASSERT_NE(WaitForFrame(mark, [](const FrameRecord& f) { return f.Held(Engine::Key::D); }),
+              nullptr);
+    view->SetVisibility(true);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(view->Widget()); }));
+    PutKey(toplevel, GDK_KEY_RELEASE, GDK_KEY_d);
+    EXPECT_NE(WaitForFrame(mark, [](const FrameRecord& f) { return f.Up(Engine::Key::D); }),
+              nullptr);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(DesktopWindowTest, EngineViewShowsTheBackgroundColourOfEachFrame) {
