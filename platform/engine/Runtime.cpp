@@ -70,39 +70,64 @@ Runtime* Runtime::CurrentOrNull() {
 
 // ---- components ----------------------------------------------------------------------
 
-void Runtime::RegisterComponent(Component& c) {
-    c.sequence_ = ++nextSequence_;
-    c.executionOrder_ = types_.ExecutionOrderOf(c);
-    const ComponentSlot slot{c.executionOrder_, c.sequence_, &c};
-    auto it = std::upper_bound(components_.begin(), components_.end(), slot,
+void Runtime::ComponentList::Insert(const ComponentSlot& slot) {
+    auto it = std::upper_bound(slots.begin(), slots.end(), slot,
                                [](const ComponentSlot& a, const ComponentSlot& b) {
                                    return SortsBefore(a.order, a.sequence, b.order, b.sequence);
                                });
-    components_.insert(it, slot);
+    slots.insert(it, slot);
+}
+
+void Runtime::ComponentList::Remove(const Component& c) {
+    const ComponentSlot key{c.executionOrder_, c.sequence_, nullptr};
+    auto it = std::lower_bound(slots.begin(), slots.end(), key,
+                               [](const ComponentSlot& a, const ComponentSlot& b) {
+                                   return SortsBefore(a.order, a.sequence, b.order, b.sequence);
+                               });
+    if (it != slots.end() && it->component == &c) {
+        it->component = nullptr;
+        ++emptySlots;
+    }
+}
+
+void Runtime::ComponentList::Compact() {
+    if (emptySlots == 0) return;
+    std::erase_if(slots, [](const ComponentSlot& s) { return s.component == nullptr; });
+    emptySlots = 0;
+}
+
+void Runtime::RegisterComponent(Component& c) {
+    c.sequence_ = ++nextSequence_;
+    // A registered type knows its steps; otherwise those AddComponent found stay (all
+    // steps for a component made elsewhere).
+    if (const ComponentType* type = types_.Find(std::type_index(typeid(c)))) {
+        c.executionOrder_ = type->executionOrder;
+        c.frameSteps_ = type->frameSteps;
+    } else {
+        c.executionOrder_ = 0;
+    }
+    const ComponentSlot slot{c.executionOrder_, c.sequence_, &c};
+    components_.Insert(slot);
+    if ((c.frameSteps_ & Component::kFrameStep) != 0) frameStepped_.Insert(slot);
+    if ((c.frameSteps_ & Component::kAfterFrameStep) != 0) afterFrameStepped_.Insert(slot);
 }
 
 void Runtime::UnregisterComponent(Component& c) {
-    const ComponentSlot key{c.executionOrder_, c.sequence_, &c};
-    auto it = std::lower_bound(components_.begin(), components_.end(), key,
-                               [](const ComponentSlot& a, const ComponentSlot& b) {
-                                   return SortsBefore(a.order, a.sequence, b.order, b.sequence);
-                               });
-    if (it != components_.end() && it->component == &c) {
-        it->component = nullptr;
-        ++emptySlots_;
-    }
+    components_.Remove(c);
+    if ((c.frameSteps_ & Component::kFrameStep) != 0) frameStepped_.Remove(c);
+    if ((c.frameSteps_ & Component::kAfterFrameStep) != 0) afterFrameStepped_.Remove(c);
     if (c.startQueued_) std::erase(startQueue_, &c);
 }
 
 void Runtime::CompactComponents() {
-    if (emptySlots_ == 0) return;
-    std::erase_if(components_, [](const ComponentSlot& s) { return s.component == nullptr; });
-    emptySlots_ = 0;
+    components_.Compact();
+    frameStepped_.Compact();
+    afterFrameStepped_.Compact();
 }
 
-void Runtime::FillFrameList() {
+void Runtime::FillFrameList(const ComponentList& list) {
     frameList_.clear();
-    for (const ComponentSlot& s : components_) {
+    for (const ComponentSlot& s : list.slots) {
         if (s.component) frameList_.push_back(s.component);
     }
 }
@@ -476,7 +501,7 @@ void Runtime::Step() {
 
     // 6. Per-frame steps (components added during the frame wait for the next one). The
     // list is taken into reused storage, since steps may create or destroy components.
-    FillFrameList();
+    FillFrameList(frameStepped_);
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
@@ -496,7 +521,7 @@ void Runtime::Step() {
     RunPhase(FramePhase::Animator);
 
     // 11. After-frame steps
-    FillFrameList();
+    FillFrameList(afterFrameStepped_);
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
@@ -618,8 +643,8 @@ void Runtime::NotifyQuit() {
     Runtime* saved = g_current;
     MakeCurrent(this);
     std::vector<Ref<Component>> all;
-    all.reserve(components_.size());
-    for (const ComponentSlot& slot : components_) {
+    all.reserve(components_.slots.size());
+    for (const ComponentSlot& slot : components_.slots) {
         if (slot.component) all.emplace_back(slot.component);
     }
     for (auto& r : all) {
@@ -633,8 +658,8 @@ void Runtime::NotifyPause(bool paused) {
     Runtime* saved = g_current;
     MakeCurrent(this);
     std::vector<Ref<Component>> all;
-    all.reserve(components_.size());
-    for (const ComponentSlot& slot : components_) {
+    all.reserve(components_.slots.size());
+    for (const ComponentSlot& slot : components_.slots) {
         if (slot.component) all.emplace_back(slot.component);
     }
     for (auto& r : all) {

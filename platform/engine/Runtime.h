@@ -218,10 +218,20 @@ private:
         std::uint64_t sequence;
         Component* component;
     };
-    std::vector<ComponentSlot> components_;
-    std::size_t emptySlots_ = 0;
+    struct ComponentList {
+        std::vector<ComponentSlot> slots;
+        std::size_t emptySlots = 0;
+        void Insert(const ComponentSlot& slot);
+        void Remove(const Component& c);
+        void Compact();
+    };
+    ComponentList components_;  // all of them
+    // Those whose type has a per-frame (after-frame) step of its own; the others' steps
+    // would do nothing, so those phases walk only these lists.
+    ComponentList frameStepped_;
+    ComponentList afterFrameStepped_;
     void CompactComponents();
-    void FillFrameList();
+    void FillFrameList(const ComponentList& list);
     // The scene being unloaded as a whole: its objects leave its lists all at once.
     Scene* unloading_ = nullptr;
 

@@ -47,6 +47,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::shared_ptr<T>(new T(std::forward<A>(args)...));
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameSteps_ = Component::FrameStepsOf<T>();
         Attach(std::move(c), true);
         return raw;
     }

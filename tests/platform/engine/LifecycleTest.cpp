@@ -58,6 +58,60 @@ TEST_F(LifecycleTest, ExecutionOrderSortsCreationAndFrames) {
     EXPECT_EQ(steps[1], "Late.FirstFrame");
 }
 
+// Notes its per-frame steps; has none of its own.
+struct Noting : Component {
+    static inline std::vector<std::string>* log = nullptr;
+    void Note(const char* step) { log->push_back(objectName() + "." + step); }
+};
+struct FrameOnly : Noting {
+    void OnFrame() override { Note("Frame"); }
+};
+struct AfterOnly : Noting {
+protected:
+    void OnAfterFrame() override { Note("AfterFrame"); }
+};
+struct InheritsAfter : AfterOnly {};
+struct LateAfter : AfterOnly {};
+class EarlyBoth : public Noting {
+private:
+    void OnFrame() override { Note("Frame"); }
+    void OnAfterFrame() override { Note("AfterFrame"); }
+};
+struct Silent : Component {};
+
+TEST_F(LifecycleTest, PerFrameStepsReachEveryTypeThatHasThemInExecutionOrder) {
+    // Overrides public, protected, private and in a base; types registered or not, added
+    // by type or as instances.
+    Noting::log = &journal;
+    runtime.types().Register<LateAfter>("LateAfter", 50);
+    runtime.types().Register<EarlyBoth>("EarlyBoth", -50);
+    EmptyScene();
+    SceneObject::Create("A")->AddComponent<LateAfter>();
+    SceneObject* b = SceneObject::Create("B");
+    b->AddComponent<Silent>();
+    b->AddComponent<FrameOnly>();
+    SceneObject* c = SceneObject::Create("C");
+    c->AddComponent<InheritsAfter>();
+    SceneObject* d = SceneObject::Create("D");
+    d->AddComponentInstance(std::make_shared<EarlyBoth>());
+    SceneObject::Create("E")->AddComponentInstance(std::make_shared<AfterOnly>());
+    SceneObject::Create("F")->AddComponent<Silent>();
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"D.Frame", "B.Frame", "D.AfterFrame",
+                                                "C.AfterFrame", "E.AfterFrame", "A.AfterFrame"}));
+
+    // Turned off and on again, destroyed: the lists follow.
+    c->SetActive(false);
+    Destroy(d);
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.Frame", "E.AfterFrame", "A.AfterFrame"}));
+    c->SetActive(true);
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.Frame", "C.AfterFrame", "E.AfterFrame",
+                                                "A.AfterFrame"}));
+    Noting::log = nullptr;
+}
+
 TEST_F(LifecycleTest, AddComponentCreatesAtOnceAndStartsNextFrame) {
     EmptyScene();
     SceneObject* o = SceneObject::Create("X");
