@@ -256,6 +256,17 @@ private:
     int runningPhases_ = 0;
     bool hooksRemoved_ = false;
     std::vector<Component*> frameList_;  // reused each phase
+    // Reused lists for a scene object's walk of a sub-tree whose activity changes (see
+    // SceneObject::RefreshActiveInHierarchy): one per level of nesting, since the walk
+    // recurses and the steps it runs may start other walks. By pointer, so that a level
+    // stays put while deeper ones are added.
+    struct ActivityLists {
+        std::vector<Ref<Component>> components;
+        std::vector<Transform*> children;
+    };
+    std::vector<std::unique_ptr<ActivityLists>> activityLists_;
+    std::size_t activityDepth_ = 0;
+    friend class SceneObject;
     void CompactHooks();
     HookId nextHook_ = 0;
     std::uint64_t nextSequence_ = 0;
