@@ -70,7 +70,7 @@ Runtime* Runtime::CurrentOrNull() {
 
 // ---- components ----------------------------------------------------------------------
 
-void Runtime::ComponentList::Insert(const ComponentSlot& slot) {
+void Runtime::InsertSorted(std::vector<ComponentSlot>& slots, const ComponentSlot& slot) {
     auto it = std::upper_bound(slots.begin(), slots.end(), slot,
                                [](const ComponentSlot& a, const ComponentSlot& b) {
                                    return SortsBefore(a.order, a.sequence, b.order, b.sequence);
@@ -107,27 +107,44 @@ void Runtime::RegisterComponent(Component& c) {
         c.executionOrder_ = 0;
     }
     const ComponentSlot slot{c.executionOrder_, c.sequence_, &c};
-    components_.Insert(slot);
-    if ((c.frameSteps_ & Component::kFrameStep) != 0) frameStepped_.Insert(slot);
-    if ((c.frameSteps_ & Component::kAfterFrameStep) != 0) afterFrameStepped_.Insert(slot);
+    InsertSorted(components_.slots, slot);
+    if ((c.frameSteps_ & Component::kFrameStep) != 0) InsertSorted(frameStepped_, slot);
+    if ((c.frameSteps_ & Component::kAfterFrameStep) != 0) InsertSorted(afterFrameStepped_, slot);
 }
 
 void Runtime::UnregisterComponent(Component& c) {
     components_.Remove(c);
-    if ((c.frameSteps_ & Component::kFrameStep) != 0) frameStepped_.Remove(c);
-    if ((c.frameSteps_ & Component::kAfterFrameStep) != 0) afterFrameStepped_.Remove(c);
+    // The step lists let go of it before they are next walked (PruneStepLists).
+    if (c.frameSteps_ != 0) stepListsStale_ = true;
     if (c.startQueued_) std::erase(startQueue_, &c);
 }
 
-void Runtime::CompactComponents() {
-    components_.Compact();
-    frameStepped_.Compact();
-    afterFrameStepped_.Compact();
+void Runtime::PruneStepLists() {
+    if (!stepListsStale_) return;
+    stepListsStale_ = false;
+    // A step list keeps a component while the list of all has it: both are sorted alike,
+    // so one pass over each finds the ones gone (their slot is empty, or compacted away).
+    for (std::vector<ComponentSlot>* list : {&frameStepped_, &afterFrameStepped_}) {
+        auto all = components_.slots.begin();
+        const auto end = components_.slots.end();
+        std::erase_if(*list, [&](const ComponentSlot& s) {
+            while (all != end && SortsBefore(all->order, all->sequence, s.order, s.sequence)) {
+                ++all;
+            }
+            return all == end || all->sequence != s.sequence || all->component == nullptr;
+        });
+    }
 }
 
-void Runtime::FillFrameList(const ComponentList& list) {
+void Runtime::CompactComponents() {
+    PruneStepLists();
+    components_.Compact();
+}
+
+void Runtime::FillFrameList(const std::vector<ComponentSlot>& list) {
+    PruneStepLists();
     frameList_.clear();
-    for (const ComponentSlot& s : list.slots) {
+    for (const ComponentSlot& s : list) {
         if (s.component) frameList_.push_back(s.component);
     }
 }

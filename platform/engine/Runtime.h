@@ -221,17 +221,20 @@ private:
     struct ComponentList {
         std::vector<ComponentSlot> slots;
         std::size_t emptySlots = 0;
-        void Insert(const ComponentSlot& slot);
         void Remove(const Component& c);
         void Compact();
     };
+    static void InsertSorted(std::vector<ComponentSlot>& slots, const ComponentSlot& slot);
     ComponentList components_;  // all of them
     // Those whose type has a per-frame (after-frame) step of its own; the others' steps
-    // would do nothing, so those phases walk only these lists.
-    ComponentList frameStepped_;
-    ComponentList afterFrameStepped_;
+    // would do nothing, so those phases walk only these lists. Components that go are
+    // dropped from them all at once, before they are next walked.
+    std::vector<ComponentSlot> frameStepped_;
+    std::vector<ComponentSlot> afterFrameStepped_;
+    bool stepListsStale_ = false;
+    void PruneStepLists();
     void CompactComponents();
-    void FillFrameList(const ComponentList& list);
+    void FillFrameList(const std::vector<ComponentSlot>& list);
     // The scene being unloaded as a whole: its objects leave its lists all at once.
     Scene* unloading_ = nullptr;
 

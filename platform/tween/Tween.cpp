@@ -63,7 +63,7 @@ private:
     bool inlined_ = false;
 };
 
-struct Node : std::enable_shared_from_this<Node> {
+struct Node {
     Manager* manager = nullptr;
     Node* parent = nullptr;  // the sequence that drives this one
     bool sequence = false;
@@ -86,10 +86,6 @@ struct Node : std::enable_shared_from_this<Node> {
     double delayElapsed = 0.0;
     double position = 0.0;  // over all loops, delay excluded
     const void* target = nullptr;
-    // The other tweens of the same target, while this one is listed under it.
-    Node* previousOfTarget = nullptr;
-    Node* nextOfTarget = nullptr;
-    std::uint64_t serial = 0;  // creation order in the manager
 
     std::function<void()> onComplete;
     std::function<void()> onRewind;
@@ -97,6 +93,10 @@ struct Node : std::enable_shared_from_this<Node> {
     std::uint32_t onCompleteVersion = 0;
     std::uint32_t onRewindVersion = 0;
     std::uint32_t onKillVersion = 0;
+    std::uint32_t rootIndex = 0;  // place in the manager's roots while it is one
+    // The next tween of the same target, while this one is listed under it (here, with
+    // the place in the roots, to fill room the layout leaves anyway).
+    Node* nextOfTarget = nullptr;
 
     PlugSlot plug;  // tweens
 
@@ -104,6 +104,8 @@ struct Node : std::enable_shared_from_this<Node> {
     double minDuration = 0.0;    // from appended intervals
     double lastInsert = 0.0;     // start of the last child, for Join
     double lastTime = kBeforeStart;
+    // The tween before this one among those of the same target (see nextOfTarget).
+    Node* previousOfTarget = nullptr;
 };
 
 }  // namespace detail
@@ -965,12 +967,14 @@ std::vector<std::shared_ptr<Node>> Manager::RootsOf(const void* target, bool nes
         return roots;
     }
     for (Node* n = FirstOf(target); n != nullptr; n = n->nextOfTarget) {
-        Node* root = nested ? const_cast<Node*>(Top(n)) : n;
+        const Node* root = nested ? Top(n) : n;
         if (root->killed || root->parent != nullptr) continue;
-        roots.push_back(root->shared_from_this());
+        if (root->rootIndex >= roots_.size() || roots_[root->rootIndex].get() != root) continue;
+        roots.push_back(roots_[root->rootIndex]);
     }
+    // The roots are in creation order.
     std::sort(roots.begin(), roots.end(),
-              [](const auto& a, const auto& b) { return a->serial < b->serial; });
+              [](const auto& a, const auto& b) { return a->rootIndex < b->rootIndex; });
     roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     return roots;
 }
@@ -1012,7 +1016,7 @@ std::shared_ptr<Node> Manager::NewNode(bool sequence, const void* target) {
     // Room for a typical sequence, kept when the node is reused.
     if (sequence && node->entries.capacity() < 8) node->entries.reserve(8);
     node->target = target;
-    node->serial = ++nextSerial_;
+    node->rootIndex = static_cast<std::uint32_t>(roots_.size());
     if (target != nullptr) LinkTarget(*node);
     node->ease = sequence ? Ease::Linear : defaultEase_;
     node->autoKill = defaultAutoKill_;
@@ -1050,6 +1054,7 @@ void Manager::Compact() {
         if (n->killed) {
             released_.push_back(std::move(n));
         } else if (n->parent == nullptr) {
+            n->rootIndex = static_cast<std::uint32_t>(keep);
             if (keep != i) roots_[keep] = std::move(n);
             ++keep;
         }

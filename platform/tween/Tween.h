@@ -397,7 +397,6 @@ private:
     // tween has had a target), so that indexing a tween allocates nothing once it has grown.
     std::vector<detail::TargetSlot> targets_;
     std::size_t targetCount_ = 0;
-    std::uint64_t nextSerial_ = 0;
     Ease defaultEase_ = Ease::OutQuad;
     bool defaultAutoKill_ = true;
     bool defaultAutoPlay_ = true;
