@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : transform_(this, this), scene_(&scene) {
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), transform_(this, this) {
     SetName(std::move(name));
 }
 

@@ -128,13 +128,15 @@ private:
     void OnParentChanged(Transform& transform, Transform* oldParent) override;
     void RefreshActiveInHierarchy();
 
-    Transform transform_;
+    // The transform last: its kept world values would otherwise stand between the fields
+    // that walks over many objects read.
     Scene* scene_;
     std::vector<std::shared_ptr<Component>> components_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    Transform transform_;
 };
 
 // Destroys an object or a component at the end of the frame. Destroying an
