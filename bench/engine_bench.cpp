@@ -1,13 +1,20 @@
 // Cost of the engine's frame and of unloading a scene.
 //   BM_FrameLoop/N             one frame of a scene of N objects with one per-frame component
 //                              each; "allocs/frame" counts heap allocations in steady frames
+//   BM_FrameLoopMixed/N        the same with three more components on each object that have
+//                              no per-frame step (as renderers and colliders), and one object
+//                              in ten with an after-frame step
 //   BM_SceneUnload/N           unloading a scene of N objects (each with two components)
+//   BM_SceneUnloadTweens/N/T   the same while T tweens run on objects of another scene and
+//                              one object in eight of the unloaded scene has a tween of its own
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/tween/EngineTweens.h"
+#include "platform/tween/TransformTweens.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -21,6 +28,14 @@ protected:
 };
 
 class Marker : public Engine::Component {};
+
+class Follower : public Engine::Component {
+public:
+    float seen = 0.0f;
+
+protected:
+    void OnAfterFrame() override { seen += 1.0f; }
+};
 
 void BM_FrameLoop(benchmark::State& state) {
     Engine::Runtime runtime(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
@@ -48,6 +63,34 @@ void BM_FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+void BM_FrameLoopMixed(benchmark::State& state) {
+    Engine::Runtime runtime(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
+    Engine::Scene* scene = runtime.scenes().CreateScene("Bench");
+    runtime.scenes().SetActiveScene(scene);
+    for (int i = 0; i < state.range(0); ++i) {
+        Engine::SceneObject* o = Engine::SceneObject::Create("Object" + std::to_string(i));
+        o->AddComponent<Spinner>();
+        for (int m = 0; m < 3; ++m) o->AddComponent<Marker>();
+        if (i % 10 == 0) o->AddComponent<Follower>();
+    }
+    for (auto phase : {Engine::FramePhase::FixedStep, Engine::FramePhase::EarlyFrame,
+                       Engine::FramePhase::Animation, Engine::FramePhase::Render,
+                       Engine::FramePhase::EndOfFrame}) {
+        runtime.AddHook(phase, [] {});
+    }
+    runtime.Step();
+    runtime.Step();
+    const std::size_t before = TestSupport::AllocationCount();
+    for (auto _ : state) {
+        runtime.Step();
+    }
+    const std::size_t allocations = TestSupport::AllocationCount() - before;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                        static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FrameLoopMixed)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 void BM_SceneUnload(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -73,6 +116,43 @@ void BM_SceneUnload(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SceneUnload)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+void BM_SceneUnloadTweens(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto runtime =
+            std::make_unique<Engine::Runtime>(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
+        Tween::AttachToRuntime(*runtime);
+        Engine::Scene* keep = runtime->scenes().CreateScene("Keep");
+        Engine::Scene* scene = runtime->scenes().CreateScene("Bench");
+        runtime->scenes().SetActiveScene(keep);
+        for (int i = 0; i < state.range(1); ++i) {
+            Engine::SceneObject* o = Engine::SceneObject::Create("Moving" + std::to_string(i));
+            Tween::LocalMove(o->transform(), Engine::Vector3(1.0f), 100.0f);
+        }
+        runtime->scenes().SetActiveScene(scene);
+        for (int i = 0; i < state.range(0); ++i) {
+            Engine::SceneObject* o = Engine::SceneObject::Create("Object" + std::to_string(i));
+            o->AddComponent<Spinner>();
+            o->AddComponent<Marker>();
+            if (i % 8 == 0) Tween::Scale(o->transform(), 2.0f, 100.0f);
+        }
+        runtime->Step();
+        runtime->scenes().SetActiveScene(keep);
+        runtime->scenes().UnloadSceneAsync(scene);
+        state.ResumeTiming();
+        runtime->Step();  // the unload completes in this frame
+        state.PauseTiming();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SceneUnloadTweens)
+    ->Args({1000, 16000})
+    ->Args({4000, 16000})
+    ->Args({16000, 16000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

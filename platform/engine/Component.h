@@ -8,12 +8,16 @@
 //   OnFirstFrame  once, before its first OnFrame
 //   OnFrame       every frame while enabled and its object is active
 //   OnAfterFrame  every frame after all OnFrame steps and routines
+// The two per-frame steps are called only on components whose type overrides them (see
+// FrameStepsOf); leaving one out costs nothing per frame.
 //   OnDisable     each time it stops being enabled/active (also before destroy)
 //   OnApplicationPause(paused), OnApplicationQuit
 //   OnDestroy     once, when destroyed (end of frame), if OnCreate ran
 // Every step is called inside a try/catch: an exception is logged and the frame goes on.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -55,6 +59,16 @@ public:
     // Name of the owning scene object.
     const std::string& objectName() const;
 
+    // The per-frame steps that a component type has a body of its own for, one bit each.
+    // A step counts as overridden unless T's member of that name is plainly Component's
+    // (a private or protected override, an overload or a using-declaration in between all
+    // count as overridden: calling a step that does nothing is harmless, missing one is
+    // not). AddComponent and TypeRegistry::Register find it; a component added as an
+    // instance of an unregistered type gets both.
+    enum FrameStep : std::uint8_t { kFrameStep = 1, kAfterFrameStep = 2 };
+    template <class T>
+    static constexpr std::uint8_t FrameStepsOf();
+
 protected:
     Component();
 
@@ -78,9 +92,27 @@ private:
     bool started_ = false;  // OnFirstFrame ran
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable yet
+    std::uint8_t frameSteps_ = kFrameStep | kAfterFrameStep;  // see FrameStepsOf
     int executionOrder_ = 0;
     std::uint64_t sequence_ = 0;  // creation order, for stable ordering
     std::vector<std::shared_ptr<RoutineTask>> routines_;
 };
+
+template <class T>
+constexpr std::uint8_t Component::FrameStepsOf() {
+    // Inside Component, so that Component's own protected steps can be named through T.
+    std::uint8_t steps = 0;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>;
+                  }) {
+        steps |= kFrameStep;
+    }
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>;
+                  }) {
+        steps |= kAfterFrameStep;
+    }
+    return steps;
+}
 
 }  // namespace Engine

@@ -70,39 +70,81 @@ Runtime* Runtime::CurrentOrNull() {
 
 // ---- components ----------------------------------------------------------------------
 
-void Runtime::RegisterComponent(Component& c) {
-    c.sequence_ = ++nextSequence_;
-    c.executionOrder_ = types_.ExecutionOrderOf(c);
-    const ComponentSlot slot{c.executionOrder_, c.sequence_, &c};
-    auto it = std::upper_bound(components_.begin(), components_.end(), slot,
+void Runtime::InsertSorted(std::vector<ComponentSlot>& slots, const ComponentSlot& slot) {
+    auto it = std::upper_bound(slots.begin(), slots.end(), slot,
                                [](const ComponentSlot& a, const ComponentSlot& b) {
                                    return SortsBefore(a.order, a.sequence, b.order, b.sequence);
                                });
-    components_.insert(it, slot);
+    slots.insert(it, slot);
+}
+
+void Runtime::ComponentList::Remove(const Component& c) {
+    const ComponentSlot key{c.executionOrder_, c.sequence_, nullptr};
+    auto it = std::lower_bound(slots.begin(), slots.end(), key,
+                               [](const ComponentSlot& a, const ComponentSlot& b) {
+                                   return SortsBefore(a.order, a.sequence, b.order, b.sequence);
+                               });
+    if (it != slots.end() && it->component == &c) {
+        it->component = nullptr;
+        ++emptySlots;
+    }
+}
+
+void Runtime::ComponentList::Compact() {
+    if (emptySlots == 0) return;
+    std::erase_if(slots, [](const ComponentSlot& s) { return s.component == nullptr; });
+    emptySlots = 0;
+}
+
+void Runtime::RegisterComponent(Component& c) {
+    c.sequence_ = ++nextSequence_;
+    // A registered type knows its steps; otherwise those AddComponent found stay (all
+    // steps for a component made elsewhere).
+    if (const ComponentType* type = types_.Find(std::type_index(typeid(c)))) {
+        c.executionOrder_ = type->executionOrder;
+        c.frameSteps_ = type->frameSteps;
+    } else {
+        c.executionOrder_ = 0;
+    }
+    const ComponentSlot slot{c.executionOrder_, c.sequence_, &c};
+    InsertSorted(components_.slots, slot);
+    if ((c.frameSteps_ & Component::kFrameStep) != 0) InsertSorted(frameStepped_, slot);
+    if ((c.frameSteps_ & Component::kAfterFrameStep) != 0) InsertSorted(afterFrameStepped_, slot);
 }
 
 void Runtime::UnregisterComponent(Component& c) {
-    const ComponentSlot key{c.executionOrder_, c.sequence_, &c};
-    auto it = std::lower_bound(components_.begin(), components_.end(), key,
-                               [](const ComponentSlot& a, const ComponentSlot& b) {
-                                   return SortsBefore(a.order, a.sequence, b.order, b.sequence);
-                               });
-    if (it != components_.end() && it->component == &c) {
-        it->component = nullptr;
-        ++emptySlots_;
-    }
+    components_.Remove(c);
+    // The step lists let go of it before they are next walked (PruneStepLists).
+    if (c.frameSteps_ != 0) stepListsStale_ = true;
     if (c.startQueued_) std::erase(startQueue_, &c);
 }
 
-void Runtime::CompactComponents() {
-    if (emptySlots_ == 0) return;
-    std::erase_if(components_, [](const ComponentSlot& s) { return s.component == nullptr; });
-    emptySlots_ = 0;
+void Runtime::PruneStepLists() {
+    if (!stepListsStale_) return;
+    stepListsStale_ = false;
+    // A step list keeps a component while the list of all has it: both are sorted alike,
+    // so one pass over each finds the ones gone (their slot is empty, or compacted away).
+    for (std::vector<ComponentSlot>* list : {&frameStepped_, &afterFrameStepped_}) {
+        auto all = components_.slots.begin();
+        const auto end = components_.slots.end();
+        std::erase_if(*list, [&](const ComponentSlot& s) {
+            while (all != end && SortsBefore(all->order, all->sequence, s.order, s.sequence)) {
+                ++all;
+            }
+            return all == end || all->sequence != s.sequence || all->component == nullptr;
+        });
+    }
 }
 
-void Runtime::FillFrameList() {
+void Runtime::CompactComponents() {
+    PruneStepLists();
+    components_.Compact();
+}
+
+void Runtime::FillFrameList(const std::vector<ComponentSlot>& list) {
+    PruneStepLists();
     frameList_.clear();
-    for (const ComponentSlot& s : components_) {
+    for (const ComponentSlot& s : list) {
         if (s.component) frameList_.push_back(s.component);
     }
 }
@@ -476,7 +518,7 @@ void Runtime::Step() {
 
     // 6. Per-frame steps (components added during the frame wait for the next one). The
     // list is taken into reused storage, since steps may create or destroy components.
-    FillFrameList();
+    FillFrameList(frameStepped_);
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
@@ -496,7 +538,7 @@ void Runtime::Step() {
     RunPhase(FramePhase::Animator);
 
     // 11. After-frame steps
-    FillFrameList();
+    FillFrameList(afterFrameStepped_);
     for (std::size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (!c->started_ || c->IsDestroyPending() || !c->IsActiveAndEnabled()) continue;
@@ -618,8 +660,8 @@ void Runtime::NotifyQuit() {
     Runtime* saved = g_current;
     MakeCurrent(this);
     std::vector<Ref<Component>> all;
-    all.reserve(components_.size());
-    for (const ComponentSlot& slot : components_) {
+    all.reserve(components_.slots.size());
+    for (const ComponentSlot& slot : components_.slots) {
         if (slot.component) all.emplace_back(slot.component);
     }
     for (auto& r : all) {
@@ -633,8 +675,8 @@ void Runtime::NotifyPause(bool paused) {
     Runtime* saved = g_current;
     MakeCurrent(this);
     std::vector<Ref<Component>> all;
-    all.reserve(components_.size());
-    for (const ComponentSlot& slot : components_) {
+    all.reserve(components_.slots.size());
+    for (const ComponentSlot& slot : components_.slots) {
         if (slot.component) all.emplace_back(slot.component);
     }
     for (auto& r : all) {

@@ -218,10 +218,23 @@ private:
         std::uint64_t sequence;
         Component* component;
     };
-    std::vector<ComponentSlot> components_;
-    std::size_t emptySlots_ = 0;
+    struct ComponentList {
+        std::vector<ComponentSlot> slots;
+        std::size_t emptySlots = 0;
+        void Remove(const Component& c);
+        void Compact();
+    };
+    static void InsertSorted(std::vector<ComponentSlot>& slots, const ComponentSlot& slot);
+    ComponentList components_;  // all of them
+    // Those whose type has a per-frame (after-frame) step of its own; the others' steps
+    // would do nothing, so those phases walk only these lists. Components that go are
+    // dropped from them all at once, before they are next walked.
+    std::vector<ComponentSlot> frameStepped_;
+    std::vector<ComponentSlot> afterFrameStepped_;
+    bool stepListsStale_ = false;
+    void PruneStepLists();
     void CompactComponents();
-    void FillFrameList();
+    void FillFrameList(const std::vector<ComponentSlot>& list);
     // The scene being unloaded as a whole: its objects leave its lists all at once.
     Scene* unloading_ = nullptr;
 
@@ -246,6 +259,17 @@ private:
     int runningPhases_ = 0;
     bool hooksRemoved_ = false;
     std::vector<Component*> frameList_;  // reused each phase
+    // Reused lists for a scene object's walk of a sub-tree whose activity changes (see
+    // SceneObject::RefreshActiveInHierarchy): one per level of nesting, since the walk
+    // recurses and the steps it runs may start other walks. By pointer, so that a level
+    // stays put while deeper ones are added.
+    struct ActivityLists {
+        std::vector<Ref<Component>> components;
+        std::vector<Transform*> children;
+    };
+    std::vector<std::unique_ptr<ActivityLists>> activityLists_;
+    std::size_t activityDepth_ = 0;
+    friend class SceneObject;
     void CompactHooks();
     HookId nextHook_ = 0;
     std::uint64_t nextSequence_ = 0;

@@ -477,6 +477,7 @@ struct ComponentType {
     std::vector<FieldDecl> fields;                     // base fields first
     std::map<std::string, MethodDecl, std::less<>> methods;
     int executionOrder = 0;
+    std::uint8_t frameSteps = 0;  // Component::FrameStepsOf the type
     const ComponentType* base = nullptr;
 };
 
@@ -491,6 +492,7 @@ public:
         t.name = std::move(name);
         t.type = typeid(T);
         t.executionOrder = executionOrder;
+        t.frameSteps = Component::FrameStepsOf<T>();
         if constexpr (!std::is_void_v<Base>) {
             static_assert(std::is_base_of_v<Base, T>);
             const ComponentType* b = Find(typeid(Base));

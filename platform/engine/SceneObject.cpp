@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : transform_(this, this), scene_(&scene) {
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), transform_(this, this) {
     SetName(std::move(name));
 }
 
@@ -62,26 +62,46 @@ void SceneObject::RefreshActiveInHierarchy() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Runtime* r = Runtime::CurrentOrNull();
-    bool lifecycle = r && !r->buildingScene() && !IsDestroyed();
-    if (lifecycle && !now) {
+    if (r == nullptr) {
+        const std::vector<Transform*> children = transform_.Children();
+        for (Transform* child : children) child->sceneObject()->RefreshActiveInHierarchy();
+        return;
+    }
+    // The components and children are walked as they were when the walk began (steps may
+    // add, remove or move them meanwhile), in lists that the runtime keeps for reuse.
+    struct Borrowed {
+        Runtime& r;
+        Runtime::ActivityLists& lists;
+        explicit Borrowed(Runtime& rt) : r(rt), lists(Take(rt)) {}
+        ~Borrowed() {
+            lists.components.clear();
+            lists.children.clear();
+            --r.activityDepth_;
+        }
+        static Runtime::ActivityLists& Take(Runtime& rt) {
+            if (rt.activityDepth_ == rt.activityLists_.size()) {
+                rt.activityLists_.push_back(std::make_unique<Runtime::ActivityLists>());
+            }
+            return *rt.activityLists_[rt.activityDepth_++];
+        }
+    } borrowed(*r);
+    std::vector<Ref<Component>>& cs = borrowed.lists.components;
+    if (!r->buildingScene() && !IsDestroyed()) {
+        for (const auto& c : components_) cs.emplace_back(c.get());
         // Going inactive: components stop, routines end; then the children follow.
-        std::vector<Ref<Component>> cs(components_.size());
-        for (std::size_t i = 0; i < components_.size(); ++i) cs[i].Reset(components_[i].get());
         for (auto& ref : cs) {
-            if (Component* c = ref.get()) {
+            Component* c = ref.get();
+            if (c == nullptr) continue;
+            if (now) {
+                r->CreateAndEnable(*c);
+            } else {
                 r->Disable(*c);
                 r->StopRoutinesOf(*c);
             }
         }
     }
-    if (lifecycle && now) {
-        std::vector<Ref<Component>> cs(components_.size());
-        for (std::size_t i = 0; i < components_.size(); ++i) cs[i].Reset(components_[i].get());
-        for (auto& ref : cs) {
-            if (Component* c = ref.get()) r->CreateAndEnable(*c);
-        }
-    }
-    std::vector<Transform*> children = transform_.Children();
+    std::vector<Transform*>& children = borrowed.lists.children;
+    children.assign(transform_.Children().begin(), transform_.Children().end());
     for (Transform* child : children) child->sceneObject()->RefreshActiveInHierarchy();
 }
 

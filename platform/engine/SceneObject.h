@@ -47,6 +47,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::shared_ptr<T>(new T(std::forward<A>(args)...));
         T* raw = c.get();
+        static_cast<Component*>(raw)->frameSteps_ = Component::FrameStepsOf<T>();
         Attach(std::move(c), true);
         return raw;
     }
@@ -127,13 +128,15 @@ private:
     void OnParentChanged(Transform& transform, Transform* oldParent) override;
     void RefreshActiveInHierarchy();
 
-    Transform transform_;
+    // The transform last: its kept world values would otherwise stand between the fields
+    // that walks over many objects read.
     Scene* scene_;
     std::vector<std::shared_ptr<Component>> components_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    Transform transform_;
 };
 
 // Destroys an object or a component at the end of the frame. Destroying an

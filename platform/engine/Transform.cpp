@@ -22,7 +22,10 @@ Vector3 DivideByScale(const Vector3& v, const Vector3& s) {
 
 Transform::~Transform() {
     DetachFromParent();
-    for (Transform* child : children_) child->parent_ = nullptr;
+    for (Transform* child : children_) {
+        child->parent_ = nullptr;
+        child->MarkMoved();
+    }
 }
 
 void Transform::DetachFromParent() {
@@ -32,8 +35,49 @@ void Transform::DetachFromParent() {
     parent_ = nullptr;
 }
 
+void Transform::MarkSubtreeStale() {
+    fresh_ = 0;
+    for (Transform* child : children_) child->MarkMoved();
+}
+
+const Matrix4x4& Transform::WorldMatrix() const {
+    if ((fresh_ & kMatrix) == 0) {
+        const Matrix4x4 local = Math::TRS(localPosition_, localRotation_, localScale_);
+        worldMatrix_ = parent_ != nullptr ? parent_->WorldMatrix() * local : local;
+        fresh_ |= kMatrix;
+    }
+    return worldMatrix_;
+}
+
+const Matrix4x4& Transform::InverseWorldMatrix() const {
+    if ((fresh_ & kInverse) == 0) {
+        // Inverse of T * R * S, built directly: S^-1 * R^-1 * T^-1.
+        const glm::mat3 inverseRotation = glm::mat3_cast(glm::conjugate(localRotation_));
+        const Vector3 inverseScale = DivideByScale(Vector3(1.0f), localScale_);
+        Matrix4x4 local(1.0f);
+        for (int column = 0; column < 3; ++column) {
+            local[column] = Vector4(inverseRotation[column] * inverseScale, 0.0f);
+        }
+        local[3] = Vector4(-Math::MultiplyVector(local, localPosition_), 1.0f);
+        inverseWorldMatrix_ = parent_ != nullptr ? local * parent_->InverseWorldMatrix() : local;
+        fresh_ |= kInverse;
+    }
+    return inverseWorldMatrix_;
+}
+
+const Quaternion& Transform::WorldRotation() const {
+    if ((fresh_ & kRotation) == 0) {
+        worldRotation_ = parent_ != nullptr
+                             ? Math::Normalize(parent_->WorldRotation() * localRotation_)
+                             : localRotation_;
+        fresh_ |= kRotation;
+    }
+    return worldRotation_;
+}
+
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = Math::Normalize(q);
+    MarkMoved();
 }
 
 Vector3 Transform::LocalEulerAngles() const {
@@ -42,29 +86,32 @@ Vector3 Transform::LocalEulerAngles() const {
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = Math::Euler(degrees);
+    MarkMoved();
 }
 
 Vector3 Transform::Position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return Vector3(WorldMatrix()[3]);
 }
 
 Quaternion Transform::Rotation() const {
-    return parent_ != nullptr ? Math::Normalize(parent_->Rotation() * localRotation_)
-                              : localRotation_;
+    return WorldRotation();
 }
 
 Vector3 Transform::LossyScale() const {
-    // Each local axis taken to world space, measured along the world-rotated axis.
-    const Quaternion rotation = Rotation();
-    Vector3 scale(0.0f);
-    for (int i = 0; i < 3; ++i) {
-        scale[i] = glm::dot(TransformVector(kAxes[i]), rotation * kAxes[i]);
+    if ((fresh_ & kScale) == 0) {
+        // Each local axis taken to world space, measured along the world-rotated axis.
+        const Matrix4x4& matrix = WorldMatrix();
+        const Quaternion& rotation = WorldRotation();
+        for (int i = 0; i < 3; ++i) {
+            lossyScale_[i] = glm::dot(Vector3(matrix[i]), rotation * kAxes[i]);
+        }
+        fresh_ |= kScale;
     }
-    return scale;
+    return lossyScale_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(p) : p;
+    SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -89,13 +136,13 @@ void Transform::SetEulerAngles(const Vector3& degrees) {
 }
 
 Vector3 Transform::Forward() const {
-    return Rotation() * kAxes[2];
+    return WorldRotation() * kAxes[2];
 }
 Vector3 Transform::Right() const {
-    return Rotation() * kAxes[0];
+    return WorldRotation() * kAxes[0];
 }
 Vector3 Transform::Up() const {
-    return Rotation() * kAxes[1];
+    return WorldRotation() * kAxes[1];
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
@@ -122,48 +169,35 @@ void Transform::Translate(const Vector3& delta, bool worldSpace) {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    const Vector3 inParent = localPosition_ + localRotation_ * (localScale_ * p);
-    return parent_ != nullptr ? parent_->TransformPoint(inParent) : inParent;
+    return Math::MultiplyPoint3x4(WorldMatrix(), p);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformPoint(p) : p;
-    return DivideByScale(glm::conjugate(localRotation_) * (inParent - localPosition_), localScale_);
+    return Math::MultiplyPoint3x4(InverseWorldMatrix(), p);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& d) const {
-    return Rotation() * d;
+    return WorldRotation() * d;
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
-    return glm::conjugate(Rotation()) * d;
+    return glm::conjugate(WorldRotation()) * d;
 }
 
 Vector3 Transform::TransformVector(const Vector3& v) const {
-    const Vector3 inParent = localRotation_ * (localScale_ * v);
-    return parent_ != nullptr ? parent_->TransformVector(inParent) : inParent;
+    return Math::MultiplyVector(WorldMatrix(), v);
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    const Vector3 inParent = parent_ != nullptr ? parent_->InverseTransformVector(v) : v;
-    return DivideByScale(glm::conjugate(localRotation_) * inParent, localScale_);
+    return Math::MultiplyVector(InverseWorldMatrix(), v);
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    const Matrix4x4 local = Math::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ != nullptr ? parent_->LocalToWorldMatrix() * local : local;
+    return WorldMatrix();
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const {
-    // Inverse of T * R * S, built directly: S^-1 * R^-1 * T^-1.
-    const glm::mat3 inverseRotation = glm::mat3_cast(glm::conjugate(localRotation_));
-    const Vector3 inverseScale = DivideByScale(Vector3(1.0f), localScale_);
-    Matrix4x4 local(1.0f);
-    for (int column = 0; column < 3; ++column) {
-        local[column] = Vector4(inverseRotation[column] * inverseScale, 0.0f);
-    }
-    local[3] = Vector4(-Math::MultiplyVector(local, localPosition_), 1.0f);
-    return parent_ != nullptr ? local * parent_->WorldToLocalMatrix() : local;
+    return InverseWorldMatrix();
 }
 
 bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -179,6 +213,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     parent_ = parent;
     if (parent != nullptr) parent->children_.push_back(this);
+    MarkMoved();  // the world values now come from the new parent
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
@@ -190,6 +225,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
                 parent != nullptr ? parent->InverseTransformVector(worldAxes[i]) : worldAxes[i];
             localScale_[static_cast<int>(i)] = glm::dot(inParent, localRotation_ * kAxes[i]);
         }
+        MarkMoved();
     }
 
     if (observer_ != nullptr) observer_->OnParentChanged(*this, oldParent);

@@ -2,7 +2,11 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 // Every scene object owns exactly one Transform; the hierarchy is a tree of
 // Transforms with ordered children. World values are computed from the parent
-// chain on demand, so a change to a parent is seen by every descendant at once.
+// chain when first read and kept until a local value or the parent of this transform
+// or of one of its ancestors changes, so a change to a parent is seen by every
+// descendant at once while repeated reads of an unmoved transform cost no arithmetic.
+// The kept values are not guarded for reads from several threads at once.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,9 +48,15 @@ public:
     const Vector3& LocalPosition() const { return localPosition_; }
     const Quaternion& LocalRotation() const { return localRotation_; }
     const Vector3& LocalScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        MarkMoved();
+    }
     void SetLocalRotation(const Quaternion& q);  // normalised on the way in
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        MarkMoved();
+    }
     Vector3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& degrees);
 
@@ -104,6 +114,15 @@ public:
 
 private:
     void DetachFromParent();
+    // The world values of this transform and its descendants are out of date.
+    void MarkMoved() {
+        if (fresh_ != 0) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    // Each brings its kept value up to date (the parent's first) and returns it.
+    const Matrix4x4& WorldMatrix() const;
+    const Matrix4x4& InverseWorldMatrix() const;
+    const Quaternion& WorldRotation() const;
 
     SceneObject* owner_;
     TransformObserver* observer_;
@@ -113,6 +132,17 @@ private:
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
+
+    // World values kept from the last read; a bit of fresh_ is set while its value is up
+    // to date. A transform whose values are all stale has only stale descendants: each
+    // value is computed from the parent's, brought up to date first, and a change marks
+    // the whole subtree.
+    enum : std::uint8_t { kMatrix = 1, kInverse = 2, kRotation = 4, kScale = 8 };
+    mutable std::uint8_t fresh_ = 0;
+    mutable Matrix4x4 worldMatrix_{1.0f};
+    mutable Matrix4x4 inverseWorldMatrix_{1.0f};
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 lossyScale_{1.0f};
 };
 
 }  // namespace Engine

@@ -93,6 +93,10 @@ struct Node {
     std::uint32_t onCompleteVersion = 0;
     std::uint32_t onRewindVersion = 0;
     std::uint32_t onKillVersion = 0;
+    std::uint32_t rootIndex = 0;  // place in the manager's roots while it is one
+    // The next tween of the same target, while this one is listed under it (here, with
+    // the place in the roots, to fill room the layout leaves anyway).
+    Node* nextOfTarget = nullptr;
 
     PlugSlot plug;  // tweens
 
@@ -100,6 +104,8 @@ struct Node {
     double minDuration = 0.0;    // from appended intervals
     double lastInsert = 0.0;     // start of the last child, for Join
     double lastTime = kBeforeStart;
+    // The tween before this one among those of the same target (see nextOfTarget).
+    Node* previousOfTarget = nullptr;
 };
 
 }  // namespace detail
@@ -192,6 +198,7 @@ void Release(Node& n, Recycler&& recycle) {
     n.onRewind = nullptr;
     n.onKill = nullptr;
     n.plug.reset();
+    if (n.manager != nullptr) detail::ForgetTarget(*n.manager, n);
     n.manager = nullptr;
     // Taken out first: destructors of captured state may call back into the package.
     std::vector<Entry> entries;
@@ -653,7 +660,12 @@ Handle& Handle::SetUnscaled(bool unscaled) {
 }
 
 Handle& Handle::SetTarget(const void* target) {
-    if (IsActive()) node_->target = target;
+    if (IsActive() && node_->target != target) {
+        Manager* manager = node_->manager;
+        if (manager != nullptr) detail::ForgetTarget(*manager, *node_);
+        node_->target = target;
+        if (manager != nullptr && target != nullptr) manager->LinkTarget(*node_);
+    }
     return *this;
 }
 
@@ -856,6 +868,117 @@ void detail::NotifyRemoved(Manager& manager) {
     manager.dirty_ = true;
 }
 
+void detail::ForgetTarget(Manager& manager, Node& node) {
+    if (node.target != nullptr) manager.UnlinkTarget(node);
+}
+
+namespace {
+std::size_t HomeOf(const void* target, std::size_t mask) {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(target));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h) & mask;
+}
+}  // namespace
+
+Node* Manager::FirstOf(const void* target) const {
+    if (targets_.empty()) return nullptr;
+    const std::size_t mask = targets_.size() - 1;
+    for (std::size_t i = HomeOf(target, mask);; i = (i + 1) & mask) {
+        const detail::TargetSlot& slot = targets_[i];
+        if (slot.target == target) return slot.first;
+        if (slot.target == nullptr) return nullptr;
+    }
+}
+
+void Manager::GrowTargets() {
+    std::vector<detail::TargetSlot> old;
+    old.swap(targets_);
+    targets_.resize(std::max<std::size_t>(16, old.size() * 2));
+    const std::size_t mask = targets_.size() - 1;
+    for (const detail::TargetSlot& slot : old) {
+        if (slot.target == nullptr) continue;
+        std::size_t i = HomeOf(slot.target, mask);
+        while (targets_[i].target != nullptr) i = (i + 1) & mask;
+        targets_[i] = slot;
+    }
+}
+
+void Manager::LinkTarget(Node& node) {
+    if ((targetCount_ + 1) * 2 > targets_.size()) GrowTargets();
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t i = HomeOf(node.target, mask);
+    while (targets_[i].target != nullptr && targets_[i].target != node.target) i = (i + 1) & mask;
+    detail::TargetSlot& slot = targets_[i];
+    if (slot.target == nullptr) {
+        slot.target = node.target;
+        ++targetCount_;
+    }
+    node.previousOfTarget = nullptr;
+    node.nextOfTarget = slot.first;
+    if (slot.first != nullptr) slot.first->previousOfTarget = &node;
+    slot.first = &node;
+}
+
+void Manager::UnlinkTarget(Node& node) {
+    Node* const previous = std::exchange(node.previousOfTarget, nullptr);
+    Node* const next = std::exchange(node.nextOfTarget, nullptr);
+    if (next != nullptr) next->previousOfTarget = previous;
+    if (previous != nullptr) {
+        previous->nextOfTarget = next;
+        return;
+    }
+    // The first of its target: the slot moves on to the next, or is emptied.
+    if (targets_.empty()) return;
+    const std::size_t mask = targets_.size() - 1;
+    std::size_t i = HomeOf(node.target, mask);
+    while (targets_[i].target != node.target) {
+        if (targets_[i].target == nullptr) return;  // not listed
+        i = (i + 1) & mask;
+    }
+    if (targets_[i].first != &node) return;  // not listed
+    targets_[i].first = next;
+    if (next != nullptr) return;
+    // Backward shift: later slots of the same run move into the hole when their home
+    // allows, so that lookups need no markers of removed slots.
+    std::size_t hole = i;
+    for (std::size_t j = (i + 1) & mask; targets_[j].target != nullptr; j = (j + 1) & mask) {
+        const std::size_t home = HomeOf(targets_[j].target, mask);
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            targets_[hole] = targets_[j];
+            hole = j;
+        }
+    }
+    targets_[hole] = detail::TargetSlot{};
+    --targetCount_;
+}
+
+std::vector<std::shared_ptr<Node>> Manager::RootsOf(const void* target, bool nested) const {
+    std::vector<std::shared_ptr<Node>> roots;
+    if (target == nullptr) {
+        // Tweens without a target are not listed: looked for among the roots.
+        for (const auto& n : roots_) {
+            if (!n->killed && n->parent == nullptr &&
+                (nested ? Contains(*n, target) : n->target == target)) {
+                roots.push_back(n);
+            }
+        }
+        return roots;
+    }
+    for (Node* n = FirstOf(target); n != nullptr; n = n->nextOfTarget) {
+        const Node* root = nested ? Top(n) : n;
+        if (root->killed || root->parent != nullptr) continue;
+        if (root->rootIndex >= roots_.size() || roots_[root->rootIndex].get() != root) continue;
+        roots.push_back(roots_[root->rootIndex]);
+    }
+    // The roots are in creation order.
+    std::sort(roots.begin(), roots.end(),
+              [](const auto& a, const auto& b) { return a->rootIndex < b->rootIndex; });
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    return roots;
+}
+
 void Manager::Recycle(std::shared_ptr<Node>& node) {
     if (!node) return;
     if (node.use_count() != 1) {
@@ -893,6 +1016,8 @@ std::shared_ptr<Node> Manager::NewNode(bool sequence, const void* target) {
     // Room for a typical sequence, kept when the node is reused.
     if (sequence && node->entries.capacity() < 8) node->entries.reserve(8);
     node->target = target;
+    node->rootIndex = static_cast<std::uint32_t>(roots_.size());
+    if (target != nullptr) LinkTarget(*node);
     node->ease = sequence ? Ease::Linear : defaultEase_;
     node->autoKill = defaultAutoKill_;
     node->playing = defaultAutoPlay_;
@@ -929,6 +1054,7 @@ void Manager::Compact() {
         if (n->killed) {
             released_.push_back(std::move(n));
         } else if (n->parent == nullptr) {
+            n->rootIndex = static_cast<std::uint32_t>(keep);
             if (keep != i) roots_[keep] = std::move(n);
             ++keep;
         }
@@ -1009,11 +1135,10 @@ std::size_t Manager::KillAll(bool complete) {
 
 std::size_t Manager::Kill(const void* target, bool complete) {
     std::size_t killed = 0;
-    const std::size_t count = roots_.size();
-    for (std::size_t i = 0; i < count && i < roots_.size(); ++i) {
-        const Node& n = *roots_[i];
-        if (n.killed || n.parent != nullptr || n.target != target) continue;
-        Handle(roots_[i]).Kill(complete);
+    for (const std::shared_ptr<Node>& n : RootsOf(target, false)) {
+        // Earlier kills' callbacks may have killed or nested it meanwhile.
+        if (n->killed || n->parent != nullptr || n->target != target) continue;
+        Handle(n).Kill(complete);
         ++killed;
     }
     return killed;
@@ -1021,20 +1146,24 @@ std::size_t Manager::Kill(const void* target, bool complete) {
 
 std::size_t Manager::KillContaining(const void* target) {
     std::size_t killed = 0;
-    const std::size_t count = roots_.size();
-    for (std::size_t i = 0; i < count && i < roots_.size(); ++i) {
-        const Node& n = *roots_[i];
-        if (n.killed || n.parent != nullptr || !Contains(n, target)) continue;
-        Handle(roots_[i]).Kill();
+    for (const std::shared_ptr<Node>& n : RootsOf(target, true)) {
+        if (n->killed || n->parent != nullptr) continue;
+        Handle(n).Kill();
         ++killed;
     }
     return killed;
 }
 
 bool Manager::IsTweening(const void* target) const {
-    return std::any_of(roots_.begin(), roots_.end(), [target](const auto& n) {
-        return !n->killed && n->parent == nullptr && n->playing && n->target == target;
-    });
+    if (target == nullptr) {
+        return std::any_of(roots_.begin(), roots_.end(), [](const auto& n) {
+            return !n->killed && n->parent == nullptr && n->playing && n->target == nullptr;
+        });
+    }
+    for (const Node* n = FirstOf(target); n != nullptr; n = n->nextOfTarget) {
+        if (!n->killed && n->parent == nullptr && n->playing) return true;
+    }
+    return false;
 }
 
 std::size_t Manager::ActiveCount() const {

@@ -33,7 +33,9 @@
 //    that sequence are ignored.
 //  - Kill-by-target looks at root tweens only: a sequence that contains tweens of the
 //    target is not touched unless it has that target itself (KillContaining does reach
-//    into sequences).
+//    into sequences). The tweens of each target are kept together, so that killing the
+//    tweens of a target (IsTweening, Kill, KillContaining) costs as much as it has
+//    tweens, however many others run; tweens without a target are looked through.
 //  - No allocation happens in Update for tweens that are already running. Dead tweens
 //    are kept and reused once no handle refers to them any more, so making tweens of the
 //    package's kinds allocates nothing once enough have been made and let go (plugs of up
@@ -141,7 +143,13 @@ class Sequence;
 
 namespace detail {
 struct Node;
-void NotifyRemoved(Manager& manager);  // a root tween was killed or nested
+void NotifyRemoved(Manager& manager);             // a root tween was killed or nested
+void ForgetTarget(Manager& manager, Node& node);  // the tween goes away or changes target
+// One target with tweens: the first of its tweens (linked through the tweens).
+struct TargetSlot {
+    const void* target = nullptr;
+    Node* first = nullptr;
+};
 }  // namespace detail
 
 // Refers to a tween or sequence. Cheap to copy; an empty handle or one whose tween was
@@ -358,6 +366,7 @@ private:
     friend class Handle;
     friend class Sequence;
     friend void detail::NotifyRemoved(Manager& manager);
+    friend void detail::ForgetTarget(Manager& manager, detail::Node& node);
 
     // Builds a plug at `where` (inside the tween), or on the heap when `where` is none.
     struct PlugMaker {
@@ -372,11 +381,22 @@ private:
     // the last handle has let go (checked in each Update).
     void Recycle(std::shared_ptr<detail::Node>& node);
     void CollectLetGo();
+    // The tweens of each target, at any depth; killed ones stay until they are released.
+    detail::Node* FirstOf(const void* target) const;
+    void LinkTarget(detail::Node& node);  // node.target set, not linked yet
+    void UnlinkTarget(detail::Node& node);
+    void GrowTargets();
+    // Live root tweens (in creation order) that are, or contain, a tween of `target`.
+    std::vector<std::shared_ptr<detail::Node>> RootsOf(const void* target, bool nested) const;
 
     std::vector<std::shared_ptr<detail::Node>> roots_;  // creation order
     std::vector<std::shared_ptr<detail::Node>> released_;
     std::vector<std::shared_ptr<detail::Node>> pool_;     // dead tweens ready for reuse
     std::vector<std::shared_ptr<detail::Node>> waiting_;  // dead tweens that handles still see
+    // Open addressing by target (a power of two long, at most half full; empty when no
+    // tween has had a target), so that indexing a tween allocates nothing once it has grown.
+    std::vector<detail::TargetSlot> targets_;
+    std::size_t targetCount_ = 0;
     Ease defaultEase_ = Ease::OutQuad;
     bool defaultAutoKill_ = true;
     bool defaultAutoPlay_ = true;

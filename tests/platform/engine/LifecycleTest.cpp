@@ -1,5 +1,8 @@
+#include <functional>
+
 #include "EngineTestUtil.h"
 #include "platform/engine/Lookup.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace Engine;
 using EngineTest::Probe;
@@ -58,6 +61,60 @@ TEST_F(LifecycleTest, ExecutionOrderSortsCreationAndFrames) {
     EXPECT_EQ(steps[1], "Late.FirstFrame");
 }
 
+// Notes its per-frame steps; has none of its own.
+struct Noting : Component {
+    static inline std::vector<std::string>* log = nullptr;
+    void Note(const char* step) { log->push_back(objectName() + "." + step); }
+};
+struct FrameOnly : Noting {
+    void OnFrame() override { Note("Frame"); }
+};
+struct AfterOnly : Noting {
+protected:
+    void OnAfterFrame() override { Note("AfterFrame"); }
+};
+struct InheritsAfter : AfterOnly {};
+struct LateAfter : AfterOnly {};
+class EarlyBoth : public Noting {
+private:
+    void OnFrame() override { Note("Frame"); }
+    void OnAfterFrame() override { Note("AfterFrame"); }
+};
+struct Silent : Component {};
+
+TEST_F(LifecycleTest, PerFrameStepsReachEveryTypeThatHasThemInExecutionOrder) {
+    // Overrides public, protected, private and in a base; types registered or not, added
+    // by type or as instances.
+    Noting::log = &journal;
+    runtime.types().Register<LateAfter>("LateAfter", 50);
+    runtime.types().Register<EarlyBoth>("EarlyBoth", -50);
+    EmptyScene();
+    SceneObject::Create("A")->AddComponent<LateAfter>();
+    SceneObject* b = SceneObject::Create("B");
+    b->AddComponent<Silent>();
+    b->AddComponent<FrameOnly>();
+    SceneObject* c = SceneObject::Create("C");
+    c->AddComponent<InheritsAfter>();
+    SceneObject* d = SceneObject::Create("D");
+    d->AddComponentInstance(std::make_shared<EarlyBoth>());
+    SceneObject::Create("E")->AddComponentInstance(std::make_shared<AfterOnly>());
+    SceneObject::Create("F")->AddComponent<Silent>();
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"D.Frame", "B.Frame", "D.AfterFrame",
+                                                "C.AfterFrame", "E.AfterFrame", "A.AfterFrame"}));
+
+    // Turned off and on again, destroyed: the lists follow.
+    c->SetActive(false);
+    Destroy(d);
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.Frame", "E.AfterFrame", "A.AfterFrame"}));
+    c->SetActive(true);
+    runtime.Step();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"B.Frame", "C.AfterFrame", "E.AfterFrame",
+                                                "A.AfterFrame"}));
+    Noting::log = nullptr;
+}
+
 TEST_F(LifecycleTest, AddComponentCreatesAtOnceAndStartsNextFrame) {
     EmptyScene();
     SceneObject* o = SceneObject::Create("X");
@@ -98,6 +155,91 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndReferencesReadAsNone
     EXPECT_EQ(Take(), (std::vector<std::string>{"C.Disable", "C.Destroy"}));
     EXPECT_EQ(runtime.scenes().GetActiveScene()->rootCount(), 0u);
     EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+}
+
+// Notes its enable and disable steps under its label and runs what it is given in them.
+struct Hooked : Component {
+    static inline std::vector<std::string>* log = nullptr;
+    std::string label;
+    std::function<void()> onEnable;
+    std::function<void()> onDisable;
+    void OnEnable() override {
+        log->push_back(label + ".Enable");
+        if (onEnable) onEnable();
+    }
+    void OnDisable() override {
+        log->push_back(label + ".Disable");
+        if (onDisable) onDisable();
+    }
+};
+
+TEST_F(LifecycleTest, ActivityChangesReachTheSubTreeAsItWasWhileStepsChangeIt) {
+    // R's steps add a component to R, start a walk of another object and make a child
+    // leave R; the walk still reaches every component and child that R had.
+    Hooked::log = &journal;
+    EmptyScene();
+    SceneObject* other = SceneObject::Create("Other");
+    SceneObject* r = SceneObject::Create("R");
+    SceneObject* c1 = SceneObject::Create("C1", &r->transform());
+    SceneObject* c2 = SceneObject::Create("C2", &r->transform());
+    auto hook = [](SceneObject* o, const char* label) {
+        auto* h = o->AddComponent<Hooked>();
+        h->label = label;
+        return h;
+    };
+    hook(other, "Other");
+    Hooked* first = hook(r, "R1");
+    hook(r, "R2");
+    Hooked* leaving = hook(c1, "C1");
+    hook(c2, "C2");
+    first->onDisable = [other] { other->SetActive(false); };
+    first->onEnable = [r, other] {
+        other->SetActive(true);
+        if (r->Components().size() == 2) r->AddComponent<Hooked>()->label = "Added";
+    };
+    leaving->onEnable = [c1, other] { c1->transform().SetParent(&other->transform(), false); };
+    other->SetActive(false);
+    journal.clear();
+
+    r->SetActive(false);
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"R1.Disable", "R2.Disable", "C1.Disable", "C2.Disable"}));
+    r->SetActive(true);
+    // "Added" gets its enable step when it is added (its label is set just after).
+    EXPECT_EQ(Take(), (std::vector<std::string>{"R1.Enable", "Other.Enable", ".Enable", "R2.Enable",
+                                                "C1.Enable", "C2.Enable"}));
+    EXPECT_EQ(c1->transform().Parent(), &other->transform());
+    EXPECT_TRUE(c1->activeInHierarchy());
+    r->SetActive(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"R1.Disable", "Other.Disable", "C1.Disable",
+                                                "R2.Disable", "Added.Disable", "C2.Disable"}));
+    EXPECT_FALSE(c1->activeInHierarchy());
+    Hooked::log = nullptr;
+}
+
+TEST_F(LifecycleTest, TurningASubTreeOffAndOnAllocatesNothingOnceWarm) {
+    struct Quiet : Component {
+        int enables = 0;
+        void OnEnable() override { ++enables; }
+    };
+    EmptyScene();
+    SceneObject* root = SceneObject::Create("Root");
+    Quiet* quiet = root->AddComponent<Quiet>();
+    root->AddComponent<Quiet>();
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* child = SceneObject::Create("Child", &root->transform());
+        child->AddComponent<Quiet>();
+        SceneObject::Create("Grandchild", &child->transform())->AddComponent<Quiet>();
+    }
+    root->SetActive(false);
+    root->SetActive(true);
+    const std::size_t before = TestSupport::AllocationCount();
+    for (int i = 0; i < 10; ++i) {
+        root->SetActive(false);
+        root->SetActive(true);
+    }
+    EXPECT_EQ(TestSupport::AllocationCount(), before);
+    EXPECT_EQ(quiet->enables, 12);
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {

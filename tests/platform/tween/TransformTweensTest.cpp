@@ -187,5 +187,25 @@ TEST_F(TransformTweensTest, TweensTargetTheirTransform) {
     EXPECT_EQ(child.LocalPosition(), before);
 }
 
+// Tweens of the parent, in each of its values, move the child's world values with them
+// frame by frame (the child's world values are read between frames, so kept ones must
+// follow).
+TEST_F(TransformTweensTest, TweensOfTheParentCarryTheChildsWorldValuesEachFrame) {
+    child.SetLocalPosition(Vector3(0, 0, 1));
+    LocalMove(parent, Vector3(0, 4, 0), 1.0f).SetEase(Ease::Linear);
+    Rotate(parent, Vector3(0, 0, 0), 1.0f).SetEase(Ease::Linear);
+    Scale(parent, 4.0f, 1.0f).SetEase(Ease::Linear);
+    for (int frame = 1; frame <= 4; ++frame) {
+        (void)child.Position();
+        (void)child.Rotation();
+        Step(0.25f);
+        const Vector3 expected = parent.LocalPosition() +
+                                 parent.LocalRotation() * (parent.LocalScale() * Vector3(0, 0, 1));
+        EXPECT_TRUE(Near(child.Position(), expected)) << "frame " << frame;
+        EXPECT_TRUE(Near(child.Rotation(), parent.LocalRotation())) << "frame " << frame;
+    }
+    EXPECT_TRUE(Near(child.Position(), Vector3(0, 4, 4)));
+}
+
 }  // namespace
 }  // namespace Tween

@@ -442,6 +442,85 @@ TEST_F(TweenTest, KillByTargetKillsOnlyItsRootTweens) {
     EXPECT_TRUE(b1.IsActive());
 }
 
+TEST_F(TweenTest, KillByTargetGoesInCreationOrderAndLeavesTweensMadeByItsCallbacks) {
+    int a = 0;
+    int b = 0;
+    float x = 0.0f;
+    std::vector<std::string> killed;
+    Handle made;
+    Track(x, 1.0f, 1.0f, &a).OnKill([&] {
+        killed.push_back("a1");
+        made = Track(x, 5.0f, 1.0f, &a);  // made while `a` is being killed: stays
+    });
+    Track(x, 2.0f, 1.0f, &b).OnKill([&] { killed.push_back("b1"); });
+    Handle a2 = Track(x, 3.0f, 1.0f, &a).OnKill([&] { killed.push_back("a2"); });
+    Sequence s = manager.CreateSequence();
+    s.Append(Track(x, 4.0f, 1.0f, &a));
+    s.OnKill([&] { killed.push_back("sequence"); });
+    Track(x, 6.0f, 1.0f, &a).OnKill([&] { killed.push_back("a3"); });
+
+    EXPECT_EQ(manager.Kill(&a), 3u);
+    EXPECT_EQ(killed, (std::vector<std::string>{"a1", "a2", "a3"}));
+    EXPECT_TRUE(made.IsActive());
+    EXPECT_TRUE(s.IsActive());
+
+    killed.clear();
+    EXPECT_EQ(manager.KillContaining(&a), 2u);  // the sequence, then the one made above
+    EXPECT_EQ(killed, (std::vector<std::string>{"sequence"}));
+    EXPECT_FALSE(made.IsActive());
+    EXPECT_TRUE(manager.IsTweening(&b));
+}
+
+TEST_F(TweenTest, ATweenIsFoundByTheTargetItHasNow) {
+    int a = 0;
+    int b = 0;
+    float x = 0.0f;
+    Handle h = Track(x, 1.0f, 1.0f, &a);
+    h.SetTarget(&b);
+    EXPECT_EQ(h.Target(), &b);
+    EXPECT_FALSE(manager.IsTweening(&a));
+    EXPECT_EQ(manager.Kill(&a), 0u);
+    EXPECT_TRUE(manager.IsTweening(&b));
+    h.SetTarget(nullptr);
+    EXPECT_FALSE(manager.IsTweening(&b));
+    EXPECT_EQ(manager.Kill(nullptr), 1u);  // tweens without a target are killed by none
+    EXPECT_FALSE(h.IsActive());
+
+    // A finished tween made again in its place for another target is not found under the
+    // old one.
+    Handle old = Track(x, 1.0f, 0.1f, &a);
+    old = Handle();
+    Step(0.2f, 2);
+    Handle fresh = Track(x, 2.0f, 1.0f, &b);
+    EXPECT_FALSE(manager.IsTweening(&a));
+    EXPECT_EQ(manager.KillContaining(&a), 0u);
+    EXPECT_TRUE(fresh.IsActive());
+}
+
+TEST_F(TweenTest, KillByTargetAmongManyTargets) {
+    // Enough targets for the manager's lists to grow several times and lose members in
+    // any order.
+    constexpr int kTargets = 600;
+    std::vector<int> targets(kTargets);
+    std::vector<Handle> handles;
+    float x = 0.0f;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kTargets; ++i) handles.push_back(Track(x, 1.0f, 10.0f, &targets[i]));
+    }
+    for (int i = 0; i < kTargets; i += 3) ASSERT_EQ(manager.Kill(&targets[i]), 2u) << i;
+    Step(0.1f);  // the killed ones are let go
+    for (int i = kTargets - 1; i >= 0; i -= 3) {
+        ASSERT_EQ(manager.KillContaining(&targets[i]), 2u) << i;  // i % 3 == 2
+    }
+    for (int i = 0; i < kTargets; ++i) {
+        const bool left = i % 3 == 1;
+        EXPECT_EQ(manager.IsTweening(&targets[i]), left) << i;
+        EXPECT_EQ(handles[static_cast<std::size_t>(i)].IsActive(), left) << i;
+        EXPECT_EQ(handles[static_cast<std::size_t>(kTargets + i)].IsActive(), left) << i;
+    }
+    EXPECT_EQ(manager.ActiveCount(), 2u * kTargets / 3);
+}
+
 TEST_F(TweenTest, KillAllKillsEveryTweenWithoutCompleting) {
     float x = 0.0f;
     int completions = 0;
