@@ -37,14 +37,9 @@ protected:
     void OnAfterFrame() override { seen += 1.0f; }
 };
 
-void BM_FrameLoop(benchmark::State& state) {
-    Engine::Runtime runtime(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
-    Engine::Scene* scene = runtime.scenes().CreateScene("Bench");
-    runtime.scenes().SetActiveScene(scene);
-    for (int i = 0; i < state.range(0); ++i) {
-        Engine::SceneObject::Create("Object" + std::to_string(i))->AddComponent<Spinner>();
-    }
-    // Hooks in every phase, as the app has them.
+// Steps the runtime's frames with hooks in every phase, as the app has them, counting the
+// allocations of the steady state.
+void RunFrames(benchmark::State& state, Engine::Runtime& runtime) {
     for (auto phase : {Engine::FramePhase::FixedStep, Engine::FramePhase::EarlyFrame,
                        Engine::FramePhase::Animation, Engine::FramePhase::Render,
                        Engine::FramePhase::EndOfFrame}) {
@@ -61,8 +56,19 @@ void BM_FrameLoop(benchmark::State& state) {
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                         static_cast<double>(state.iterations()));
 }
+
+void BM_FrameLoop(benchmark::State& state) {
+    Engine::Runtime runtime(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
+    Engine::Scene* scene = runtime.scenes().CreateScene("Bench");
+    runtime.scenes().SetActiveScene(scene);
+    for (int i = 0; i < state.range(0); ++i) {
+        Engine::SceneObject::Create("Object" + std::to_string(i))->AddComponent<Spinner>();
+    }
+    RunFrames(state, runtime);
+}
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// Most components have no per-frame step; a few have an after-frame one.
 void BM_FrameLoopMixed(benchmark::State& state) {
     Engine::Runtime runtime(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
     Engine::Scene* scene = runtime.scenes().CreateScene("Bench");
@@ -73,21 +79,7 @@ void BM_FrameLoopMixed(benchmark::State& state) {
         for (int m = 0; m < 3; ++m) o->AddComponent<Marker>();
         if (i % 10 == 0) o->AddComponent<Follower>();
     }
-    for (auto phase : {Engine::FramePhase::FixedStep, Engine::FramePhase::EarlyFrame,
-                       Engine::FramePhase::Animation, Engine::FramePhase::Render,
-                       Engine::FramePhase::EndOfFrame}) {
-        runtime.AddHook(phase, [] {});
-    }
-    runtime.Step();
-    runtime.Step();
-    const std::size_t before = TestSupport::AllocationCount();
-    for (auto _ : state) {
-        runtime.Step();
-    }
-    const std::size_t allocations = TestSupport::AllocationCount() - before;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) /
-                                                        static_cast<double>(state.iterations()));
+    RunFrames(state, runtime);
 }
 BENCHMARK(BM_FrameLoopMixed)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
