@@ -365,18 +365,6 @@ constexpr std::string_view kLines45 =
     "                })\n"
     "            );";
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 }  // namespace
 
 std::optional<std::string> UnescapeJsString(std::string_view text) {
@@ -414,7 +402,7 @@ std::optional<std::string> UnescapeJsString(std::string_view text) {
                 // Only control characters and the two line separators are written this way.
                 if (cp >= 0x20 && cp != 0x2028 && cp != 0x2029) return std::nullopt;
                 i += 4;
-                AppendUtf8(out, cp);
+                Engine::Text::AppendUtf8(out, cp);
                 break;
             }
             default:

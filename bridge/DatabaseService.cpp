@@ -7,28 +7,12 @@
 #include "bridge/BridgeProtocol.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Text.h"
 
 namespace WebView {
 namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using Engine::Text::AppendUtf8;
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 

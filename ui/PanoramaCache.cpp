@@ -2,16 +2,13 @@
 
 #include <cctype>
 
+#include "platform/core/Text.h"
+
 namespace UI::PanoramaCache {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using Engine::Text::HexValue;
 
 // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), then "://".
 std::size_t SchemeEnd(std::string_view url) {
@@ -56,8 +53,7 @@ std::optional<std::string> Unescape(std::string_view segment) {
 std::optional<std::string> BaseFolder(std::string_view base) {
     const std::size_t authorityStart = SchemeEnd(base);
     if (authorityStart == 0) return std::nullopt;
-    std::string scheme(base.substr(0, authorityStart - 3));
-    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string scheme = Engine::Text::ToLowerAscii(base.substr(0, authorityStart - 3));
     if (scheme != "http" && scheme != "https") return std::nullopt;
     std::string_view rest = base.substr(authorityStart);
     rest = rest.substr(0, rest.find_first_of("?#"));
@@ -158,7 +154,6 @@ std::optional<std::string> ResolveImageUrl(std::string_view url, std::string_vie
 }
 
 std::string EscapePathSegment(std::string_view segment) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (char ch : segment) {
         const auto c = static_cast<unsigned char>(ch);
@@ -169,9 +164,7 @@ std::string EscapePathSegment(std::string_view segment) {
         if (keep && c < 0x80) {
             out.push_back(ch);
         } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
+            Engine::Text::AppendPercentEscaped(out, c);
         }
     }
     return out;

@@ -1,10 +1,11 @@
 #pragma once
 
 // Small locale-free text helpers shared by the bridge, the shell and the platform layer.
-// They work on ASCII only: bytes outside 'A'-'Z' / 'a'-'z' are left as they are, so UTF-8
-// sequences pass through untouched whatever the process locale is.
+// The case helpers work on ASCII only: bytes outside 'A'-'Z' / 'a'-'z' are left as they are,
+// so UTF-8 sequences pass through untouched whatever the process locale is.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,26 @@ inline void AppendPercentEscaped(std::string& out, unsigned char byte) {
     out += '%';
     out += HexDigit(byte >> 4);
     out += HexDigit(byte);
+}
+
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF; the caller keeps
+// surrogates out).
+inline void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 }  // namespace Engine::Text

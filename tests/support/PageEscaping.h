@@ -6,11 +6,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/core/Text.h"
+
 namespace TestSupport {
 
 // `prefix` followed by the escaped `text`.
 inline std::string EncodeUriComponent(std::string_view text, std::string prefix = {}) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     constexpr std::string_view kUnreserved = "-_.!~*'()";
     std::string out = std::move(prefix);
     out.reserve(out.size() + text.size() * 2);
@@ -22,9 +23,7 @@ inline std::string EncodeUriComponent(std::string_view text, std::string prefix 
         if (unreserved) {
             out += c;
         } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            Engine::Text::AppendPercentEscaped(out, byte);
         }
     }
     return out;
