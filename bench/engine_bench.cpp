@@ -83,7 +83,10 @@ void BM_FrameLoopMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoopMixed)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-void BM_SceneUnload(benchmark::State& state) {
+// Times the frame in which an unloaded scene of state.range(0) objects goes; `populate`
+// fills the runtime first (the scene to unload is active, "Keep" stays).
+template <typename Populate>
+void TimeUnload(benchmark::State& state, Populate populate) {
     for (auto _ : state) {
         state.PauseTiming();
         auto runtime =
@@ -91,11 +94,7 @@ void BM_SceneUnload(benchmark::State& state) {
         Engine::Scene* keep = runtime->scenes().CreateScene("Keep");
         Engine::Scene* scene = runtime->scenes().CreateScene("Bench");
         runtime->scenes().SetActiveScene(scene);
-        for (int i = 0; i < state.range(0); ++i) {
-            Engine::SceneObject* o = Engine::SceneObject::Create("Object" + std::to_string(i));
-            o->AddComponent<Spinner>();
-            o->AddComponent<Marker>();
-        }
+        populate(*runtime, keep, scene);
         runtime->Step();
         runtime->scenes().SetActiveScene(keep);
         runtime->scenes().UnloadSceneAsync(scene);
@@ -107,38 +106,35 @@ void BM_SceneUnload(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_SceneUnload(benchmark::State& state) {
+    TimeUnload(state, [&](Engine::Runtime&, Engine::Scene*, Engine::Scene*) {
+        for (int i = 0; i < state.range(0); ++i) {
+            Engine::SceneObject* o = Engine::SceneObject::Create("Object" + std::to_string(i));
+            o->AddComponent<Spinner>();
+            o->AddComponent<Marker>();
+        }
+    });
+}
 BENCHMARK(BM_SceneUnload)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
+// As above, while state.range(1) tweens run on objects of the scene that stays.
 void BM_SceneUnloadTweens(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto runtime =
-            std::make_unique<Engine::Runtime>(std::make_unique<Engine::SteppedClock>(1.0 / 60.0));
-        Tween::AttachToRuntime(*runtime);
-        Engine::Scene* keep = runtime->scenes().CreateScene("Keep");
-        Engine::Scene* scene = runtime->scenes().CreateScene("Bench");
-        runtime->scenes().SetActiveScene(keep);
+    TimeUnload(state, [&](Engine::Runtime& runtime, Engine::Scene* keep, Engine::Scene* scene) {
+        Tween::AttachToRuntime(runtime);
+        runtime.scenes().SetActiveScene(keep);
         for (int i = 0; i < state.range(1); ++i) {
             Engine::SceneObject* o = Engine::SceneObject::Create("Moving" + std::to_string(i));
             Tween::LocalMove(o->transform(), Engine::Vector3(1.0f), 100.0f);
         }
-        runtime->scenes().SetActiveScene(scene);
+        runtime.scenes().SetActiveScene(scene);
         for (int i = 0; i < state.range(0); ++i) {
             Engine::SceneObject* o = Engine::SceneObject::Create("Object" + std::to_string(i));
             o->AddComponent<Spinner>();
             o->AddComponent<Marker>();
             if (i % 8 == 0) Tween::Scale(o->transform(), 2.0f, 100.0f);
         }
-        runtime->Step();
-        runtime->scenes().SetActiveScene(keep);
-        runtime->scenes().UnloadSceneAsync(scene);
-        state.ResumeTiming();
-        runtime->Step();  // the unload completes in this frame
-        state.PauseTiming();
-        runtime.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 BENCHMARK(BM_SceneUnloadTweens)
     ->Args({1000, 16000})
