@@ -8,12 +8,12 @@
 //   OnFirstFrame  once, before its first OnFrame
 //   OnFrame       every frame while enabled and its object is active
 //   OnAfterFrame  every frame after all OnFrame steps and routines
-// The two per-frame steps are called only on components whose type overrides them (see
-// FrameStepsOf); leaving one out costs nothing per frame.
 //   OnDisable     each time it stops being enabled/active (also before destroy)
 //   OnApplicationPause(paused), OnApplicationQuit
 //   OnDestroy     once, when destroyed (end of frame), if OnCreate ran
 // Every step is called inside a try/catch: an exception is logged and the frame goes on.
+// OnFrame and OnAfterFrame are called only on components whose type overrides them (see
+// FrameStepsOf); leaving one out costs nothing per frame.
 #include <cstdint>
 #include <memory>
 #include <string>
