@@ -109,7 +109,7 @@ Engine::Routine ShowingPanel::ShareScreenshotCoroutine() {
     Engine::ShareSheet::Share(content);
 
     if (auto* host = Engine::FindObjectOfType<WebView::VosperaWebView>()) {
-        host->SendMessage("arScreenshotShared", "");
+        host->SendMessage(WebView::kScreenshotSharedEvent, "");
     }
 }
 
