@@ -25,7 +25,7 @@ void ShowingPanel::OnCreate() {
     GenericPanel::OnCreate();
 }
 
-Engine::Event<>& ShowingPanel::OnResetClick() {
+Engine::EventSink<> ShowingPanel::OnResetClick() {
     return ClickOf(resetButton.get(), "resetButton");
 }
 
