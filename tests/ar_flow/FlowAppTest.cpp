@@ -31,12 +31,12 @@ int Find(const AppRun& run, const std::string& text, int from = 0) {
     return -1;
 }
 
-class FlowAppTest : public ::testing::TestWithParam<const char*> {
+class FlowAppRun : public ::testing::Test {
 protected:
-    FlowAppTest() : folder(TestSupport::FreshTestFolder("vospera-flow-app")) {
+    FlowAppRun() : folder(TestSupport::FreshTestFolder("vospera-flow-app")) {
         std::filesystem::create_directories(folder / "data");
     }
-    ~FlowAppTest() override {
+    ~FlowAppRun() override {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -46,6 +46,8 @@ protected:
     }
     std::filesystem::path folder;
 };
+
+class FlowAppTest : public FlowAppRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FlowAppTest, LaunchPlaceShareAndClose) {
     const std::string page = Write("page.script", "0.5 pwaIsReady\n3.0 launchArScene%20AR_Test\n");
@@ -102,5 +104,38 @@ TEST_P(FlowAppTest, LaunchPlaceShareAndClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stacks, FlowAppTest, ::testing::Values("editor", "device"));
+
+// A page that launches before the shell's start-up has ended (at 2 s, in the splash's
+// intro): the web view stays hidden over the scene until the scene is closed, and a
+// launch after the close opens the scene again.
+TEST_F(FlowAppRun, ALaunchDuringStartUpIsSeenUntilClosedAndALaterLaunchWorks) {
+    const std::string page = Write("page.script",
+                                   "0.5 pwaIsReady\n"
+                                   "2.0 launchArScene%20AR_Test\n"
+                                   "16.0 launchArScene%20AR_Test\n");
+    const std::string input = Write("input.script", "10.0 press CloseButton\n");
+    const AppRun run =
+        Start({"--headless", "--page-script", page, "--input-script", input, "--fixed-dt", "0.05",
+               "--seconds", "18", "--data-dir", (folder / "data").string()});
+    ASSERT_EQ(run.exitCode, 0);
+    const int launch = Find(run, "CallFromJS[launchArScene%20AR_Test]");
+    ASSERT_GE(launch, 0);
+    EXPECT_GE(Find(run, "ArDirector: STATE_CHECKING_AVAILABILITY -> STATE_SCANNING", launch), 0);
+    const int close = Find(run, "press CloseButton", launch);
+    ASSERT_GE(close, 0);
+    for (int i = launch; i < close; ++i) {
+        EXPECT_EQ(run.lines[i].find("web-view shown"), std::string::npos)
+            << i << ": " << run.lines[i];
+        EXPECT_EQ(run.lines[i].find("SlowDown Morvel"), std::string::npos)
+            << i << ": " << run.lines[i];
+    }
+    const int shown = Find(run, "web-view shown", close);
+    ASSERT_GE(shown, 0);
+    const int again = Find(run, "CallFromJS[launchArScene%20AR_Test]", shown);
+    ASSERT_GE(again, 0);
+    EXPECT_GE(Find(run, "web-view hidden", again), 0);
+    EXPECT_GE(Find(run, "ArDirector: STATE_CHECKING_AVAILABILITY", again), 0);
+    EXPECT_EQ(Find(run, "dropped"), -1);
+}
 
 }  // namespace
