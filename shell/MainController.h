@@ -14,11 +14,13 @@
 // web view, the UI camera off, the low-power mode, stopping all tweens) are skipped while
 // an AR scene is open or a scene change runs; the splash goes in any case.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/BridgeProtocol.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -74,6 +76,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The handler that answers `command`.
+    std::function<void(const std::string&)> HandlerOf(WebView::BridgeCommand command);
     // Bridge handlers, one per event of the web-view host.
     void BackupDatabase(const std::string& data);
     void HideWebview(const std::string& data);
@@ -101,7 +105,7 @@ private:
     Engine::Routine UnloadScene();
 
     void SetUiCameraActive(bool active);
-    void SendToPage(const std::string& eventType, const std::string& jsonData);
+    void SendToPage(std::string_view eventType, const std::string& jsonData);
 
     std::unique_ptr<WebView::DatabaseService> _databaseService;
     Engine::Ref<WebView::VosperaWebView> _vosperaWebView;
