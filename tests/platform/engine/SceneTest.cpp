@@ -1,6 +1,9 @@
 #include "EngineTestUtil.h"
 #include "platform/engine/Lookup.h"
 
+#include <algorithm>
+#include <string_view>
+
 using namespace Engine;
 
 namespace {
@@ -123,6 +126,76 @@ TEST_F(SceneTest, ActiveSceneRulesAndNewObjectsGoIntoTheActiveScene) {
     runtime.Step();
     Log::ScopedCapture log;
     EXPECT_EQ(runtime.scenes().UnloadSceneAsync(root), nullptr);
+}
+
+// When turned off, asks for the destroy of every object in `targets` (scene objects or
+// components) that is still there.
+class DestroysOnDisable : public Component {
+public:
+    static inline std::vector<Ref<Object>> targets;
+
+protected:
+    void OnDisable() override {
+        for (const Ref<Object>& t : targets) Destroy(t.get());
+    }
+};
+
+SceneObject* RootNamed(Scene& scene, std::string_view name) {
+    for (SceneObject* o : scene.GetRootObjects()) {
+        if (o->name() == name) return o;
+    }
+    return nullptr;
+}
+
+// A destroy asked for while the object's scene goes (or while its parent goes) names an
+// object that is freed before the queue is next worked through: the queue must let go of
+// it. Under AddressSanitizer a queue that keeps it reads freed memory.
+TEST_F(SceneTest, DestroysAskedForWhileObjectsGoDoNotOutliveThem) {
+    runtime.types().Register<DestroysOnDisable>("DestroysOnDisable");
+    WriteScene("Ar", R"({"objects": [
+        {"name": "Director", "components": [{"type": "DestroysOnDisable"}]},
+        {"name": "Victim", "components": [{"type": "Probe"}]},
+        {"name": "Holder", "components": [{"type": "Probe"}]},
+        {"name": "Parent", "children": [
+            {"name": "Child", "components": [{"type": "DestroysOnDisable"}]},
+            {"name": "Sibling", "components": [{"type": "Probe"}]}]}
+    ]})");
+    struct Reset {
+        ~Reset() { DestroysOnDisable::targets.clear(); }
+    } reset;
+
+    // The scene is replaced: the director's disable step asks for the destroy of an object
+    // and of a component of the scene that have not gone yet.
+    Scene* ar = runtime.scenes().LoadScene("Ar");
+    ASSERT_NE(ar, nullptr);
+    runtime.Step();
+    DestroysOnDisable::targets = {RootNamed(*ar, "Victim"),
+                                  RootNamed(*ar, "Holder")->GetComponent<EngineTest::Probe>()};
+    journal.clear();
+    ASSERT_NE(runtime.scenes().LoadScene("Root"), nullptr);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Victim.Destroy"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Holder.Destroy"), 1);
+    journal.clear();
+    runtime.Step();
+    runtime.Step();
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Shell.FirstFrame", "Shell.Frame", "Shell.AfterFrame",
+                                        "Shell.Frame", "Shell.AfterFrame"}));
+
+    // An object is destroyed: one child's disable step asks for the destroy of a sibling,
+    // which goes with their parent in the same flush.
+    Scene* again = runtime.scenes().LoadSceneAdditive("Ar");
+    ASSERT_NE(again, nullptr);
+    runtime.Step();
+    SceneObject* parent = RootNamed(*again, "Parent");
+    ASSERT_NE(parent, nullptr);
+    DestroysOnDisable::targets = {parent->transform().Find("Sibling")->sceneObject()};
+    Destroy(parent);
+    journal.clear();
+    runtime.Step();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Sibling.Destroy"), 1);
+    runtime.Step();
+    EXPECT_EQ(RootNamed(*again, "Parent"), nullptr);
 }
 
 TEST_F(SceneTest, ObjectsMarkedToSurviveOutliveTheirScene) {
