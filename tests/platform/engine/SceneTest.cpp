@@ -1,5 +1,6 @@
 #include "EngineTestUtil.h"
 #include "platform/engine/Lookup.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <string_view>
@@ -196,6 +197,62 @@ TEST_F(SceneTest, DestroysAskedForWhileObjectsGoDoNotOutliveThem) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Sibling.Destroy"), 1);
     runtime.Step();
     EXPECT_EQ(RootNamed(*again, "Parent"), nullptr);
+}
+
+// A launch and close as the shell does them: the scene is loaded on top of the root scene,
+// made active, run for a few frames and unloaded. What an unloaded scene held (its objects,
+// its templates, the scene itself) is given back, so the memory held does not grow with
+// the number of launches.
+TEST_F(SceneTest, MemoryHeldDoesNotGrowWithLaunches) {
+    WriteScene("Ar", R"({
+        "templates": {"Brick": {"components": [{"type": "Probe", "label": "brick"}]},
+                      "Wall": {"children": [{"name": "Top"}, {"name": "Bottom"}]}},
+        "objects": [
+            {"name": "Director", "components": [{"type": "Probe"}]},
+            {"name": "Stack", "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]}
+        ]})");
+    Scene* root = runtime.scenes().LoadScene("Root");
+    ASSERT_NE(root, nullptr);
+    EngineTest::Probe::journal = nullptr;  // the journal would grow
+    auto cycle = [&] {
+        auto load = runtime.scenes().LoadSceneAsync("Ar");
+        ASSERT_NE(load, nullptr);
+        runtime.Step();
+        ASSERT_TRUE(load->isDone());
+        ASSERT_TRUE(runtime.scenes().SetActiveScene(runtime.scenes().GetSceneByName("Ar")));
+        runtime.StepFrames(3);
+        auto unload = runtime.scenes().UnloadSceneAsync("Ar");
+        ASSERT_NE(unload, nullptr);
+        runtime.Step();
+        ASSERT_TRUE(unload->isDone());
+        ASSERT_EQ(runtime.scenes().GetActiveScene(), root);
+        runtime.StepFrames(2);
+    };
+    cycle();
+    const std::size_t afterOne = TestSupport::AllocatedBytes();
+    for (int i = 1; i < 50; ++i) cycle();
+    const std::size_t afterFifty = TestSupport::AllocatedBytes();
+    EXPECT_LE(afterFifty, afterOne) << "grew by " << (afterFifty - afterOne) << " bytes";
+}
+
+// The scene an unload was asked for goes at once with a replacing load; the unload then
+// completes in the next frame without reaching the scene, which is freed by then.
+TEST_F(SceneTest, AnUnloadOfASceneThatWentMeanwhileJustCompletes) {
+    runtime.scenes().LoadScene("Root");
+    Scene* extra = runtime.scenes().LoadSceneAdditive("Extra");
+    ASSERT_NE(extra, nullptr);
+    auto unload = runtime.scenes().UnloadSceneAsync(extra);
+    ASSERT_NE(unload, nullptr);
+    Scene* replacing = runtime.scenes().LoadScene("Extra");
+    ASSERT_NE(replacing, nullptr);
+    EXPECT_FALSE(extra->isLoaded());  // readable until the next frame
+    journal.clear();
+    runtime.Step();
+    EXPECT_TRUE(unload->isDone());
+    EXPECT_EQ(runtime.scenes().sceneCount(), 1);
+    EXPECT_EQ(runtime.scenes().GetActiveScene(), replacing);
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Thing.FirstFrame", "Thing.Frame", "Thing.AfterFrame"}));
 }
 
 TEST_F(SceneTest, ObjectsMarkedToSurviveOutliveTheirScene) {
