@@ -25,6 +25,12 @@ constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 // JSON nested deeper than this is refused before it is parsed (the parser's reading of
 // extras recurses once per level).
 constexpr int kMaxJsonDepth = 64;
+// Primitives may share their accessors, so what a mesh holds is not bounded by the file's
+// size: these bound it (a mesh's vertices, its indices, and its vertices times its morph
+// targets).
+constexpr std::size_t kMaxVertices = std::size_t{1} << 22;
+constexpr std::size_t kMaxIndices = std::size_t{1} << 24;
+constexpr std::size_t kMaxMorphValues = std::size_t{1} << 24;
 
 bool IgnoreImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
                  const unsigned char*, int, void*) {
@@ -347,6 +353,28 @@ std::shared_ptr<Mesh> LoadGltfMesh(std::span<const unsigned char> bytes,
         }
     }
     if (source == nullptr) return fail("no mesh '" + std::string(meshName) + "'");
+
+    // What the mesh would hold, before any of it is read (what the accessors say that cannot
+    // be read is reported below).
+    std::size_t vertexTotal = 0, indexTotal = 0, targetMost = 0;
+    for (const tinygltf::Primitive& p : source->primitives) {
+        if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1) continue;
+        Elements e;
+        if (!Locate(model, Attribute(p, "POSITION"), kVec3, e).empty()) continue;
+        vertexTotal += e.count;
+        if (p.indices >= 0 && Locate(model, p.indices, kIndices, e).empty()) indexTotal += e.count;
+        targetMost = std::max(targetMost, p.targets.size());
+    }
+    if (vertexTotal > kMaxVertices)
+        return fail("the mesh has " + std::to_string(vertexTotal) + " vertices, more than " +
+                    std::to_string(kMaxVertices));
+    if (indexTotal > kMaxIndices)
+        return fail("the mesh has " + std::to_string(indexTotal) + " indices, more than " +
+                    std::to_string(kMaxIndices));
+    if (vertexTotal > 0 && targetMost > kMaxMorphValues / vertexTotal)
+        return fail("the mesh's " + std::to_string(targetMost) + " morph targets of " +
+                    std::to_string(vertexTotal) + " vertices are more than " +
+                    std::to_string(kMaxMorphValues) + " values");
 
     std::vector<Vector3> positions, normals;
     std::vector<Vector4> uv0, uv1;

@@ -432,6 +432,61 @@ TEST(MeshTest, HostileGltfFilesAreRefusedWithTheReason) {
     }
 }
 
+// Primitives may share accessors, so a small file can name a huge mesh; what a mesh may hold
+// is bounded before any of it is read.
+TEST(MeshTest, SharedAccessorsCannotMultiplyAMeshPastItsBounds) {
+    const auto folder = TestSupport::FreshTestFolder("vospera-gltf-shared");
+    struct Case {
+        const char* name;
+        std::size_t vertices, primitives, targets, indices;  // indices 0: none
+        const char* expected;                                // empty: it loads
+    };
+    const std::vector<Case> cases = {
+        {"two primitives on one accessor", 3, 2, 1, 3, ""},
+        {"vertices", 4095, 1025, 0, 0, "the mesh has 4197375 vertices, more than 4194304"},
+        {"indices", 3, 1025, 0, 16383, "the mesh has 16792575 indices, more than 16777216"},
+        {"morph targets", 4095, 1, 4098, 0,
+         "the mesh's 4098 morph targets of 4095 vertices are more than 16777216 values"},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bin(c.vertices * 12 + c.indices * 2, 0);
+        Json doc = Json::parse(R"({"asset": {"version": "2.0"}, "meshes": [{"primitives": []}]})");
+        doc["buffers"] =
+            Json::array({{{"byteLength", bin.size()},
+                          {"uri", "data:application/octet-stream;base64," + Base64(bin)}}});
+        doc["bufferViews"] = Json::array({{{"buffer", 0}, {"byteLength", c.vertices * 12}}});
+        doc["accessors"] = Json::array({{{"bufferView", 0},
+                                         {"componentType", 5126},
+                                         {"count", c.vertices},
+                                         {"type", "VEC3"}}});
+        Json primitive = {{"attributes", {{"POSITION", 0}}}};
+        if (c.indices > 0) {
+            doc["bufferViews"].push_back(
+                {{"buffer", 0}, {"byteOffset", c.vertices * 12}, {"byteLength", c.indices * 2}});
+            doc["accessors"].push_back({{"bufferView", 1},
+                                        {"componentType", 5123},
+                                        {"count", c.indices},
+                                        {"type", "SCALAR"}});
+            primitive["indices"] = 1;
+        }
+        primitive["targets"] = Json::array();
+        for (std::size_t t = 0; t < c.targets; ++t)
+            primitive["targets"].push_back({{"POSITION", 0}});
+        for (std::size_t i = 0; i < c.primitives; ++i)
+            doc["meshes"][0]["primitives"].push_back(primitive);
+        std::ofstream(folder / "shared.gltf") << doc.dump();
+        std::string error;
+        const auto mesh = LoadGltfMesh(folder / "shared.gltf", "", &error);
+        if (*c.expected == '\0') {
+            ASSERT_NE(mesh, nullptr) << c.name << ": " << error;
+            EXPECT_EQ(static_cast<std::size_t>(mesh->vertexCount()), c.vertices * c.primitives);
+            continue;
+        }
+        EXPECT_EQ(mesh, nullptr) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+}
+
 TEST(MeshTest, BrokenGlbContainersAreRefused) {
     const auto folder = TestSupport::FreshTestFolder("vospera-glb-bad");
     const std::vector<unsigned char> sound = GlbBytes(SoundTriangle());
