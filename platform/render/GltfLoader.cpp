@@ -51,9 +51,9 @@ std::filesystem::path InsideFolder(const std::string& name, void* data) {
     std::error_code ec;
     const std::filesystem::path file = std::filesystem::canonical(name, ec);
     if (ec) return {};
-    const auto [folderEnd, fileAt] =
-        std::mismatch(where->folder.begin(), where->folder.end(), file.begin(), file.end());
-    if (folderEnd != where->folder.end()) return {};
+    if (std::mismatch(where->folder.begin(), where->folder.end(), file.begin(), file.end()).first !=
+        where->folder.end())
+        return {};
     if (!std::filesystem::is_regular_file(file, ec) ||
         std::filesystem::file_size(file, ec) > kMaxFileBytes || ec)
         return {};
@@ -331,14 +331,15 @@ std::shared_ptr<Mesh> LoadGltfMesh(std::span<const unsigned char> bytes,
     loader.SetFsCallbacks({&BufferFileExists, &KeepName, &ReadBufferFile, &WriteNothing, &folder});
     tinygltf::Model model;
     std::string err, warn;
-    const std::string base = folder.folder.string();
+    const std::string baseDir = folder.folder.string();
     bool ok = false;
     try {
         const auto length = static_cast<unsigned int>(bytes.size());
-        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, base)
-                    : loader.LoadASCIIFromString(&model, &err, &warn,
-                                                 reinterpret_cast<const char*>(bytes.data()),
-                                                 length, base);
+        ok = binary
+                 ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), length, baseDir)
+                 : loader.LoadASCIIFromString(&model, &err, &warn,
+                                              reinterpret_cast<const char*>(bytes.data()), length,
+                                              baseDir);
     } catch (const std::exception& e) {
         ok = false;
         err = e.what();
