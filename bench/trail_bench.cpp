@@ -26,8 +26,8 @@ namespace {
 using Engine::Vector3;
 
 // The marks and tolerance of scenes/Trail_Main.json (the item at the origin).
-const Vector3 kStartMark(-0.42f, 0.02f, -0.38f);
-const Vector3 kEndMark(0.34f, 0.02f, 0.4f);
+const Vector3 kStartMark(-0.36f, 0.02f, -0.53f);
+const Vector3 kEndMark(0.4f, 0.02f, 0.25f);
 constexpr float kSceneTolerance = 0.0005f;
 
 // The main route fitted between the marks, as the route renderer fits it.
