@@ -41,7 +41,7 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
     // list (cut before the vertices, so that it stays in range), a larger one adds the
     // indices of its new elements.
     const std::size_t made = std::min(m_Mesh->GetTriangles(0).size() / 6, elements);
-    if (made == elements) m_Mesh->WriteTriangles(elements * 6);
+    if (made == elements) m_Mesh->WriteTriangles(elements * 6, vertexCount);
     // Every uv is written below or by the caller, so the old ones need not be zeroed first.
     m_Verts = m_Mesh->WriteVerticesKeepingUVs(vertexCount);
     m_ShapeData = m_Mesh->WriteUVs(0);
@@ -58,7 +58,7 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
     m_KnownPositionBounds.reset();
 
     if (made < elements) {
-        std::span<std::uint32_t> indices = m_Mesh->WriteTriangles(elements * 6);
+        std::span<std::uint32_t> indices = m_Mesh->WriteTriangles(elements * 6, vertexCount);
         for (std::size_t k = made; k < elements; ++k) {
             auto v = static_cast<std::uint32_t>(k * 4);
             std::uint32_t* idx = &indices[k * 6];

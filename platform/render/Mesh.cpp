@@ -69,6 +69,7 @@ Mesh::Mesh(const Mesh& other)
       uv1_(other.uv1_),
       colors_(other.colors_),
       subMeshes_(other.subMeshes_),
+      subMeshBounds_(other.subMeshBounds_),
       blendShapes_(other.blendShapes_),
       boneWeights_(other.boneWeights_),
       bindposes_(other.bindposes_),
@@ -85,10 +86,16 @@ void Mesh::FitToVertexCount(std::size_t n) {
         Shrink(boneWeights_, n);
         std::erase_if(blendShapes_,
                       [n](const BlendShape& b) { return b.deltaPositions.size() != n; });
-        // More vertices keep every index in range.
-        if (n < positions_.size()) {
-            for (auto& list : subMeshes_) {
-                if (!list.empty() && LargestIndex(list) >= n) list.clear();
+        // More vertices keep every index in range; fewer need a look only at lists that
+        // may hold an index past them.
+        for (std::size_t i = 0; i < subMeshes_.size(); ++i) {
+            if (subMeshBounds_[i] <= n) continue;
+            const std::uint32_t top = LargestIndex(subMeshes_[i]);
+            if (top >= n) {
+                subMeshes_[i].clear();
+                subMeshBounds_[i] = 0;
+            } else {
+                subMeshBounds_[i] = std::uint64_t(top) + 1;
             }
         }
     }
@@ -185,8 +192,8 @@ bool Mesh::SetColors(std::span<const Color> colors) {
 
 bool Mesh::SetIndexFormat(IndexFormat format) {
     if (format == IndexFormat::UInt16) {
-        for (const auto& list : subMeshes_) {
-            if (LargestIndex(list) > 0xffffu) return false;
+        for (std::size_t i = 0; i < subMeshes_.size(); ++i) {
+            if (subMeshBounds_[i] > 0x10000u && LargestIndex(subMeshes_[i]) > 0xffffu) return false;
         }
     }
     if (format != indexFormat_) Mark(kChannelIndices);
@@ -196,6 +203,7 @@ bool Mesh::SetIndexFormat(IndexFormat format) {
 
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<std::size_t>(std::max(0, count)));
+    subMeshBounds_.resize(subMeshes_.size(), 0);
     Mark(kChannelIndices);
 }
 
@@ -206,9 +214,13 @@ bool Mesh::SetTriangles(std::span<const std::uint32_t> triangles, int subMesh) {
     const std::size_t n = triangles.size();
     const std::uint32_t top = LargestIndex(triangles);
     if (n > 0 && (top >= positions_.size() || top > limit)) return false;
-    if (static_cast<std::size_t>(subMesh) >= subMeshes_.size())
-        subMeshes_.resize(static_cast<std::size_t>(subMesh) + 1);
-    subMeshes_[static_cast<std::size_t>(subMesh)].assign(triangles.begin(), triangles.end());
+    const auto index = static_cast<std::size_t>(subMesh);
+    if (index >= subMeshes_.size()) {
+        subMeshes_.resize(index + 1);
+        subMeshBounds_.resize(index + 1, 0);
+    }
+    subMeshes_[index].assign(triangles.begin(), triangles.end());
+    subMeshBounds_[index] = n > 0 ? std::uint64_t(top) + 1 : 0;
     ++uploads_.indices;
     Mark(kChannelIndices);
     return true;
@@ -223,12 +235,16 @@ bool Mesh::SetTriangles(std::span<const int> triangles, int subMesh) {
     return SetTriangles(std::span<const std::uint32_t>(u), subMesh);
 }
 
-std::span<std::uint32_t> Mesh::WriteTriangles(std::size_t count, int subMesh) {
+std::span<std::uint32_t> Mesh::WriteTriangles(std::size_t count, std::uint64_t bound, int subMesh) {
     if (subMesh < 0) return {};
-    if (static_cast<std::size_t>(subMesh) >= subMeshes_.size())
-        subMeshes_.resize(static_cast<std::size_t>(subMesh) + 1);
-    std::vector<std::uint32_t>& list = subMeshes_[static_cast<std::size_t>(subMesh)];
+    const auto index = static_cast<std::size_t>(subMesh);
+    if (index >= subMeshes_.size()) {
+        subMeshes_.resize(index + 1);
+        subMeshBounds_.resize(index + 1, 0);
+    }
+    std::vector<std::uint32_t>& list = subMeshes_[index];
     list.resize(count);
+    subMeshBounds_[index] = bound;
     ++uploads_.indices;
     Mark(kChannelIndices);
     return list;
@@ -285,6 +301,7 @@ void Mesh::Clear() {
     uv1_.clear();
     colors_.clear();
     subMeshes_.clear();
+    subMeshBounds_.clear();
     blendShapes_.clear();
     boneWeights_.clear();
     bindposes_.clear();

@@ -163,17 +163,27 @@ TEST(MeshTest, InPlaceWritersForWholeRebuilds) {
     ASSERT_TRUE(m.SetTriangles(std::vector<std::uint32_t>{0, 1, 2}));
     m.ClearDirty();
     const int uploads = m.uploadCounts().indices;
-    std::span<std::uint32_t> list = m.WriteTriangles(6);
+    std::span<std::uint32_t> list = m.WriteTriangles(6, 4);
     ASSERT_EQ(list.size(), 6u);
     EXPECT_EQ(list[2], 2u);
     EXPECT_EQ(list[5], 0u);
     list[5] = 3;
     EXPECT_EQ(m.GetTriangles()[5], 3u);
-    EXPECT_EQ(m.WriteTriangles(3, 1).size(), 3u);
+    EXPECT_EQ(m.WriteTriangles(3, 4, 1).size(), 3u);
     EXPECT_EQ(m.subMeshCount(), 2);
-    EXPECT_TRUE(m.WriteTriangles(3, -1).empty());
+    EXPECT_TRUE(m.WriteTriangles(3, 4, -1).empty());
     EXPECT_EQ(m.uploadCounts().indices - uploads, 2);
     EXPECT_EQ(m.dirtyChannels(), static_cast<std::uint32_t>(kChannelIndices));
+    // Fewer vertices than a list's bound: the list is looked through, and dropped only
+    // when it holds an index past them.
+    m.WriteVertices(3);
+    EXPECT_TRUE(m.GetTriangles(0).empty()) << "index 3 of 3 vertices";
+    EXPECT_EQ(m.GetTriangles(1).size(), 3u);
+    std::span<std::uint32_t> small = m.WriteTriangles(3, 3);
+    small[0] = 0, small[1] = 1, small[2] = 2;
+    m.WriteVertices(3);
+    m.WriteVertices(2);
+    EXPECT_TRUE(m.GetTriangles(0).empty()) << "index 2 of 2 vertices";
 }
 
 TEST(MeshTest, BoundsFollowThePositions) {
