@@ -153,7 +153,7 @@ private:
 // write many elements. Held in a local, the pointers stay in registers; the chain's own
 // views are members, which the compiler must read again after every colour written (a
 // byte store may change any object). A full rebuild of a 5 000-point line through the
-// chain's SetElement calls takes about a fifth longer than through these.
+// chain's SetElement calls takes 15 to 20 % longer than through these.
 class XRMeshChain::Elements {
 public:
     void SetPosition(std::size_t element, const Engine::Vector3& position) const {
