@@ -58,6 +58,30 @@ TEST(MeshTest, IndicesAreCheckedAgainstVerticesAndFormat) {
     EXPECT_EQ(big.indexFormat(), IndexFormat::UInt32);
 }
 
+// The range checks look at every index, wherever the bad one lies (the first of a group
+// of four, the last, or past the last whole group): a list of 3 to 9 indices, all 0 but one.
+TEST(MeshTest, AnIndexOutOfRangeIsFoundWhereverItLies) {
+    Mesh m;
+    m.SetVertices(Square());
+    Mesh big;
+    big.SetVertices(std::vector<Vector3>(70000));
+    ASSERT_TRUE(big.SetIndexFormat(IndexFormat::UInt32));
+    for (std::size_t size : {3u, 6u, 9u}) {
+        for (std::size_t at = 0; at < size; ++at) {
+            SCOPED_TRACE(testing::Message() << size << " indices, the bad one at " << at);
+            std::vector<std::uint32_t> list(size, 0);
+            list[at] = 4;
+            EXPECT_FALSE(m.SetTriangles(list)) << "past the vertices";
+            list[at] = 69999;
+            ASSERT_TRUE(big.SetTriangles(list));
+            EXPECT_FALSE(big.SetIndexFormat(IndexFormat::UInt16)) << "past 16 bits";
+            big.WriteVertices(69999);
+            EXPECT_TRUE(big.GetTriangles().empty()) << "fewer vertices drop the list";
+            big.WriteVertices(70000);
+        }
+    }
+}
+
 TEST(MeshTest, UploadCountersAndDirtyChannels) {
     Mesh m;
     m.MarkDynamic();
@@ -104,6 +128,65 @@ TEST(MeshTest, WritableChannelsCountAsUploads) {
     EXPECT_TRUE(m.uv(1).empty());
     EXPECT_TRUE(m.GetTriangles().empty()) << "indices past the vertices are dropped";
     EXPECT_EQ(m.WriteVertices(6)[5], Vector3(0.0f)) << "added positions at the origin";
+}
+
+TEST(MeshTest, InPlaceWritersForWholeRebuilds) {
+    Mesh m;
+    m.SetVertices(Square());
+    ASSERT_TRUE(m.SetUVs(0, std::vector<Vector4>(4, Vector4(1))));
+    ASSERT_TRUE(m.SetUVs(1, std::vector<Vector4>(4, Vector4(2))));
+    ASSERT_TRUE(m.SetColors(std::vector<Color32>(4)));
+    ASSERT_TRUE(m.SetTriangles(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+
+    // More vertices: the uvs grow with them (old values kept, new ones zero), the colours
+    // are dropped as with any other vertex count, the indices stay (all still in range).
+    ASSERT_EQ(m.WriteVerticesKeepingUVs(6).size(), 6u);
+    ASSERT_EQ(m.uv(0).size(), 6u);
+    ASSERT_EQ(m.uv(1).size(), 6u);
+    EXPECT_EQ(m.uv(0)[3], Vector4(1));
+    EXPECT_EQ(m.uv(1)[3], Vector4(2));
+    EXPECT_EQ(m.uv(0)[5], Vector4(0));
+    EXPECT_TRUE(m.colors32().empty());
+    EXPECT_EQ(m.GetTriangles().size(), 6u);
+    // Fewer: the uvs are cut to the count, indices past the vertices drop their list.
+    m.WriteVerticesKeepingUVs(3);
+    EXPECT_EQ(m.uv(0).size(), 3u);
+    EXPECT_EQ(m.uv(1)[2], Vector4(2));
+    EXPECT_TRUE(m.GetTriangles().empty());
+    // A channel that was empty stays empty.
+    Mesh plain;
+    plain.SetVertices(Square());
+    plain.WriteVerticesKeepingUVs(8);
+    EXPECT_TRUE(plain.uv(0).empty());
+    EXPECT_TRUE(plain.uv(1).empty());
+
+    // Index lists written in place: sized (values kept, added ones zero), the sub-mesh
+    // count grows to hold them, and each write counts as one upload.
+    m.SetVertices(Square());
+    ASSERT_TRUE(m.SetTriangles(std::vector<std::uint32_t>{0, 1, 2}));
+    m.ClearDirty();
+    const int uploads = m.uploadCounts().indices;
+    std::span<std::uint32_t> list = m.WriteTriangles(6, 4);
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[2], 2u);
+    EXPECT_EQ(list[5], 0u);
+    list[5] = 3;
+    EXPECT_EQ(m.GetTriangles()[5], 3u);
+    EXPECT_EQ(m.WriteTriangles(3, 4, 1).size(), 3u);
+    EXPECT_EQ(m.subMeshCount(), 2);
+    EXPECT_TRUE(m.WriteTriangles(3, 4, -1).empty());
+    EXPECT_EQ(m.uploadCounts().indices - uploads, 2);
+    EXPECT_EQ(m.dirtyChannels(), static_cast<std::uint32_t>(kChannelIndices));
+    // Fewer vertices than a list's bound: the list is looked through, and dropped only
+    // when it holds an index past them.
+    m.WriteVertices(3);
+    EXPECT_TRUE(m.GetTriangles(0).empty()) << "index 3 of 3 vertices";
+    EXPECT_EQ(m.GetTriangles(1).size(), 3u);
+    std::span<std::uint32_t> small = m.WriteTriangles(3, 3);
+    small[0] = 0, small[1] = 1, small[2] = 2;
+    m.WriteVertices(3);
+    m.WriteVertices(2);
+    EXPECT_TRUE(m.GetTriangles(0).empty()) << "index 2 of 2 vertices";
 }
 
 TEST(MeshTest, BoundsFollowThePositions) {
