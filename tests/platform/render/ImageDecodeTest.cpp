@@ -3,8 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/render/ImageDecode.h"
 #include "platform/render/ImageDecodeTask.h"
 #include "platform/render/StbImage.h"
+#include "tests/support/HeldDecode.h"
 #include "tests/support/TestImages.h"
 
 using namespace Engine;
@@ -192,46 +191,6 @@ TEST(ImageDecodeTest, ACancelledJpegDecodeStops) {
 
 // ---- on a worker thread ----------------------------------------------------------------
 
-// A decode function that waits, on the worker, until the test lets it go or the task is
-// aborted (at most 10 s), then decodes.
-class HeldDecode {
-public:
-    ImageDecodeTask::DecodeFunction Function() {
-        return [this](std::span<const std::uint8_t> bytes, DecodedImage& out, std::string* why,
-                      const std::atomic<bool>* cancel) {
-            std::unique_lock lock(mutex_);
-            started_ = true;
-            changed_.notify_all();
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!released_ && !cancel->load() && std::chrono::steady_clock::now() < limit)
-                changed_.wait_for(lock, std::chrono::milliseconds(5));
-            sawCancel_ = cancel->load();
-            lock.unlock();
-            return DecodeImage(bytes, out, why, cancel);
-        };
-    }
-    bool WaitUntilStarted() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return started_; });
-    }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    bool SawCancel() {
-        std::lock_guard lock(mutex_);
-        return sawCancel_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool started_ = false;
-    bool released_ = false;
-    bool sawCancel_ = false;
-};
-
 class ImageDecodeTaskTest : public ::testing::Test {
 protected:
     // Steps frames until nothing is pending (at most 10 s of real time).
@@ -245,7 +204,7 @@ protected:
     }
 
     Runtime runtime;
-    HeldDecode held;
+    TestSupport::HeldDecode held;
 };
 
 TEST_F(ImageDecodeTaskTest, TheResultArrivesOnAFrameAfterTheWorkerEnds) {
@@ -292,7 +251,7 @@ TEST_F(ImageDecodeTaskTest, DroppingTheTaskOrTheRuntimeMidDecodeIsSafe) {
         ASSERT_TRUE(StepUntilSettled());
         EXPECT_TRUE(held.SawCancel());
     }
-    HeldDecode second;
+    TestSupport::HeldDecode second;
     std::shared_ptr<ImageDecodeTask> kept;  // outlives the runtime
     {
         Runtime other;
