@@ -3,15 +3,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/render/ImageDecodeTask.h"
 #include "platform/render/StbImage.h"
+#include "platform/render/Texture.h"
 #include "tests/support/HeldDecode.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/TestImages.h"
 
 using namespace Engine;
@@ -187,6 +192,75 @@ TEST(ImageDecodeTest, ACancelledJpegDecodeStops) {
     EXPECT_NE(why.find("cancelled"), std::string::npos) << why;
     cancel = false;
     EXPECT_TRUE(DecodeImage(Bytes(jpeg), image, &why, &cancel)) << why;
+}
+
+TEST(ImageDecodeTest, TexturesAboveTheLimitsAreRefusedWithAWarningNamingTheFile) {
+    const std::filesystem::path folder = TestSupport::FreshTestFolder("vospera-image-decode");
+    const std::string png = Png(2, 2, Checker());
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string warning;  // empty: loads
+    };
+    const Case cases[] = {
+        {"fine.png", png, ""},
+        {"huge.png", TestSupport::WithPngSize(png, 16384, 16384), "16384 x 16384"},
+        {"huge.jpg", TestSupport::WithJpegSize(TestSupport::SolidJpeg(8, 8, 1, 2, 3), 9000, 8),
+         "9000 x 8"},
+        {"text.png", "not an image", "not a PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path path = folder / c.file;
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.bytes;
+        }
+        Log::ScopedCapture log;
+        const std::shared_ptr<Texture2D> texture = Texture2D::LoadFromFile(path);
+        if (c.warning.empty()) {
+            ASSERT_TRUE(texture);
+            EXPECT_EQ(texture->width(), 2);
+            continue;
+        }
+        EXPECT_FALSE(texture);
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, path.string()));
+        EXPECT_TRUE(log->Contains(LogLevel::Warning, c.warning));
+    }
+    // A file above 64 MiB is not read at all (sparse: it takes no room).
+    const std::filesystem::path big = folder / "big.png";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out << png;
+    }
+    std::filesystem::resize_file(big, static_cast<std::uintmax_t>(kMaxImageFileBytes) + 1);
+    Log::ScopedCapture log;
+    EXPECT_FALSE(Texture2D::LoadFromFile(big));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "above the limit of 67108864"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ImageDecodeTest, SetImageTakesOnlyImagesWithinTheLimitsWhosePixelsMatchTheirSize) {
+    Texture2D texture(3, 5);
+    DecodedImage wide;
+    wide.width = 8193;
+    wide.height = 1;
+    wide.rgba.assign(8193u * 4, 7);
+    EXPECT_FALSE(texture.SetImage(wide));
+    DecodedImage short_;
+    short_.width = 2;
+    short_.height = 2;
+    short_.rgba.assign(15, 7);
+    EXPECT_FALSE(texture.SetImage(short_));
+    EXPECT_EQ(texture.width(), 3);
+    EXPECT_EQ(texture.height(), 5);
+    DecodedImage fine;
+    fine.width = 2;
+    fine.height = 2;
+    fine.rgba = Checker();
+    EXPECT_TRUE(texture.SetImage(fine));
+    EXPECT_EQ(texture.width(), 2);
+    EXPECT_EQ(texture.GetPixel(1, 1), (Color32{255, 255, 255, 128}));
 }
 
 // ---- on a worker thread ----------------------------------------------------------------
