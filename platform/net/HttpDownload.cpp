@@ -46,12 +46,13 @@ std::string Seconds(double seconds) {
 }
 
 // Which of the time limits ended the transfer.
-std::string TimeoutText(CURL* curl, const HttpOptions& options) {
+std::string TimeoutText(CURL* curl, long status, const HttpOptions& options) {
     curl_off_t connected = 0;
     curl_off_t total = 0;
     curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
     curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total);
-    if (connected == 0) return "no connection within " + Seconds(options.connectTimeoutSeconds);
+    if (connected == 0 && status == 0)
+        return "no connection within " + Seconds(options.connectTimeoutSeconds);
     if (options.timeoutSeconds > 0.0 &&
         static_cast<double>(total) / 1e6 >= options.timeoutSeconds * 0.999)
         return "the transfer took longer than " + Seconds(options.timeoutSeconds);
@@ -115,7 +116,7 @@ HttpResult Fetch(const std::string& url, const HttpOptions& options, std::atomic
         result.networkError = true;
         result.error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
         if (code == CURLE_OPERATION_TIMEDOUT)
-            result.error = TimeoutText(curl, options) + " (" + result.error + ")";
+            result.error = TimeoutText(curl, status, options) + " (" + result.error + ")";
     } else if (status >= 400) {
         result.error = "HTTP status " + std::to_string(status);
     } else if (status < 200) {
