@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/GlBlitter.h"
 #include "platform/render/GlLineDrawer.h"
@@ -15,6 +16,12 @@
 #include "platform/render/Material.h"
 
 namespace Engine {
+namespace {
+
+// GL_BGRA_EXT (EXT_read_format_bgra), not in the GLES 3 header.
+constexpr GLenum kBgra = 0x80E1;
+
+}  // namespace
 
 struct GlesBackend::Impl {
     RenderStats stats;
@@ -35,7 +42,20 @@ struct GlesBackend::Impl {
     RenderTexture* screenTarget = nullptr;
     int targetWidth = 0, targetHeight = 0;
 
+    // The window's read: the surface turned upside down into `flipped`, read from there
+    // into a pixel buffer that stays mapped for the window until the next read.
+    struct WindowRead {
+        bool bgra = false;  // the context reads BGRA (EXT_read_format_bgra)
+        GLuint framebuffer = 0, color = 0, buffer = 0;
+        int width = 0, height = 0;
+        bool mapped = false;
+    } window;
+
     ~Impl() {
+        Unmap();
+        if (window.framebuffer) glDeleteFramebuffers(1, &window.framebuffer);
+        if (window.color) glDeleteRenderbuffers(1, &window.color);
+        if (window.buffer) glDeleteBuffers(1, &window.buffer);
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
         if (color) glDeleteRenderbuffers(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -74,15 +94,71 @@ struct GlesBackend::Impl {
         glViewport(0, 0, targetWidth, targetHeight);
     }
 
+    void Unmap() {
+        if (!window.mapped) return;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, window.buffer);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        window.mapped = false;
+    }
+
+    void SizeWindowRead(int w, int h) {
+        WindowRead& r = window;
+        if (r.framebuffer && r.width == w && r.height == h) return;
+        if (!r.framebuffer) {
+            glGenFramebuffers(1, &r.framebuffer);
+            glGenRenderbuffers(1, &r.color);
+            glGenBuffers(1, &r.buffer);
+        }
+        r.width = w;
+        r.height = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, r.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, r.color);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(w) * h * 4, nullptr,
+                     GL_STREAM_READ);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+
+    GlesBackend::WindowFrame ReadForWindow() {
+        WindowRead& r = window;
+        if (!r.bgra) return {};
+        Unmap();
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        SizeWindowRead(width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.framebuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.framebuffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, kBgra, GL_UNSIGNED_BYTE, nullptr);
+        void* p = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0,
+                                   static_cast<GLsizeiptr>(width) * height * 4, GL_MAP_READ_BIT);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (p == nullptr) return {};
+        r.mapped = true;
+        return {static_cast<const std::uint8_t*>(p), width, height, width * 4};
+    }
+
     std::vector<std::uint8_t> Read(GLuint fbo, int w, int h) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+        std::vector<std::uint8_t> pixels;
+        Read(fbo, w, h, pixels);
+        return pixels;
+    }
+    void Read(GLuint fbo, int w, int h, std::vector<std::uint8_t>& pixels) {
+        pixels.resize(static_cast<std::size_t>(w) * h * 4);
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        return pixels;
     }
 };
 
@@ -106,6 +182,15 @@ std::unique_ptr<GlesBackend> GlesBackend::Create(std::string* error) {
     }
     i.ResizeSurface(1, 1);
     i.state.Reset();
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions != nullptr) {
+        for (const char* p = std::strstr(extensions, "GL_EXT_read_format_bgra"); p != nullptr;
+             p = std::strstr(p + 1, "GL_EXT_read_format_bgra")) {
+            const char after = p[std::strlen("GL_EXT_read_format_bgra")];
+            if ((p == extensions || p[-1] == ' ') && (after == ' ' || after == '\0'))
+                i.window.bgra = true;
+        }
+    }
     return b;
 }
 
@@ -214,10 +299,27 @@ void GlesBackend::DrawUi(std::span<const UiVertex> vertices, std::span<const UiB
 }
 
 std::vector<std::uint8_t> GlesBackend::ReadSurfacePixels() {
-    std::vector<std::uint8_t> pixels = impl_->Read(impl_->framebuffer, impl_->width, impl_->height);
+    std::vector<std::uint8_t> pixels;
+    ReadSurfacePixels(pixels);
+    return pixels;
+}
+
+void GlesBackend::ReadSurfacePixels(std::vector<std::uint8_t>& pixels) {
+    impl_->Read(impl_->framebuffer, impl_->width, impl_->height, pixels);
     // The picture is opaque: what shows through transparent parts is the window's back.
     for (std::size_t k = 3; k < pixels.size(); k += 4) pixels[k] = 255;
-    return pixels;
+}
+
+bool GlesBackend::CanReadForWindow() const {
+    return impl_->window.bgra;
+}
+
+GlesBackend::WindowFrame GlesBackend::ReadSurfaceForWindow() {
+    return impl_->ReadForWindow();
+}
+
+void GlesBackend::ReleaseWindowFrame() {
+    impl_->Unmap();
 }
 
 std::vector<std::uint8_t> GlesBackend::ReadPixels(RenderTexture& texture) {
