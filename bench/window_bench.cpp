@@ -3,8 +3,9 @@
 //
 // BM_WindowPresent/W/H: one shown frame of a small scene in a W x H window, on the main
 //   thread: the frame (drawing, reading it back, handing it over) and the window's paint of
-//   it. "allocs/frame" counts heap allocations in steady frames; "view_ms" is the engine
-//   view's part (drawing, read-back, hand-over) and "paint_ms" the window's paint.
+//   it, frames 10 ms apart (untimed) as at 60 fps. "allocs/frame" counts heap allocations
+//   in steady frames; "view_ms" is the engine view's part (drawing, read-back, hand-over)
+//   and "paint_ms" the window's paint; the CPU column is the main thread's own CPU time.
 // BM_WindowPacing: the rate the window's frame loop keeps at a 60 frames a second target
 //   with that scene at 405 x 720 ("fps", and "short_%", how far below the target).
 #include <gtk/gtk.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/DesktopWindow.h"
@@ -137,7 +139,14 @@ void BM_WindowPresent(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) frame();
     viewMs = paintMs = 0.0;
     const std::size_t before = TestSupport::AllocationCount();
-    for (auto _ : state) frame();
+    for (auto _ : state) {
+        frame();
+        // The rest of a 60 fps frame interval, untimed: the rasteriser's threads may finish
+        // in it what the main thread does not wait for.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state.ResumeTiming();
+    }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] =
         static_cast<double>(TestSupport::AllocationCount() - before) / frames;

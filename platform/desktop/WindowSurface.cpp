@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/render/EglContext.h"
@@ -91,7 +92,8 @@ struct WindowSurface::Painter {
             slot = &mapped[nextSlot];
             nextSlot = (nextSlot + 1) % mapped.size();
             if (slot->image) cairo_surface_destroy(slot->image);
-            // Cairo only reads the pixels (the image is never drawn into).
+            // Cairo only reads the pixels (the image is never drawn into); a negative stride
+            // (rows bottom first in memory) is cairo's and pixman's as well.
             slot->image = cairo_image_surface_create_for_data(const_cast<unsigned char*>(f.pixels),
                                                               CAIRO_FORMAT_RGB24, f.width, f.height,
                                                               f.stride);
@@ -164,7 +166,7 @@ bool WindowSurface::TakesMappedFrames() const {
 
 void WindowSurface::PresentMapped(const MappedFrame& frame) {
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
-        frame.stride != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, frame.width))
+        std::abs(frame.stride) != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, frame.width))
         return;
     painter_->TakeMapped(frame);
     ++presented_;

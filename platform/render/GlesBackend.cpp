@@ -42,19 +42,17 @@ struct GlesBackend::Impl {
     RenderTexture* screenTarget = nullptr;
     int targetWidth = 0, targetHeight = 0;
 
-    // The window's read: the surface turned upside down into `flipped`, read from there
-    // into a pixel buffer that stays mapped for the window until the next read.
+    // The window's read: a pixel buffer the surface is read into, mapped for the window
+    // until the next read.
     struct WindowRead {
         bool bgra = false;  // the context reads BGRA (EXT_read_format_bgra)
-        GLuint framebuffer = 0, color = 0, buffer = 0;
-        int width = 0, height = 0;
+        GLuint buffer = 0;
+        GLsizeiptr bytes = 0;
         bool mapped = false;
     } window;
 
     ~Impl() {
         Unmap();
-        if (window.framebuffer) glDeleteFramebuffers(1, &window.framebuffer);
-        if (window.color) glDeleteRenderbuffers(1, &window.color);
         if (window.buffer) glDeleteBuffers(1, &window.buffer);
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
         if (color) glDeleteRenderbuffers(1, &color);
@@ -102,48 +100,33 @@ struct GlesBackend::Impl {
         window.mapped = false;
     }
 
-    void SizeWindowRead(int w, int h) {
-        WindowRead& r = window;
-        if (r.framebuffer && r.width == w && r.height == h) return;
-        if (!r.framebuffer) {
-            glGenFramebuffers(1, &r.framebuffer);
-            glGenRenderbuffers(1, &r.color);
-            glGenBuffers(1, &r.buffer);
-        }
-        r.width = w;
-        r.height = h;
-        glBindRenderbuffer(GL_RENDERBUFFER, r.color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, r.framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, r.color);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
-        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(w) * h * 4, nullptr,
-                     GL_STREAM_READ);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    }
-
     GlesBackend::WindowFrame ReadForWindow() {
         WindowRead& r = window;
         if (!r.bgra) return {};
         Unmap();
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
+        if (!r.buffer) glGenBuffers(1, &r.buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+        if (r.bytes != bytes) {
+            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+            r.bytes = bytes;
+        }
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        SizeWindowRead(width, height);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.framebuffer);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.framebuffer);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, width, height, kBgra, GL_UNSIGNED_BYTE, nullptr);
-        void* p = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0,
-                                   static_cast<GLsizeiptr>(width) * height * 4, GL_MAP_READ_BIT);
+        void* p = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
         if (p == nullptr) return {};
         r.mapped = true;
-        return {static_cast<const std::uint8_t*>(p), width, height, width * 4};
+        // GL's rows go from the bottom: the top row is the last one, and each next row lies
+        // a row before it.
+        const int stride = width * 4;
+        return {
+            static_cast<const std::uint8_t*>(p) + static_cast<std::ptrdiff_t>(height - 1) * stride,
+            width, height, -stride};
     }
 
     std::vector<std::uint8_t> Read(GLuint fbo, int w, int h) {

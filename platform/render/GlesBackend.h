@@ -40,13 +40,15 @@ public:
     // Waits until the GPU has finished the frame (benchmarks; reads wait anyway).
     void Finish();
 
-    // The surface read for a window, without a copy on the CPU side: the surface as it is
+    // The surface read for a window, without a copy on our side: the surface as it is
     // (call it before the next frame is drawn, so that the GPU has had a frame's time to
-    // finish it) goes into a pixel buffer, which is returned mapped: rows from the top, each
-    // pixel a 32-bit word 0xAARRGGBB in native byte order (cairo's RGB24 and ARGB32 on
-    // little-endian machines), rows `stride` bytes apart. The pixels stay valid until the
-    // next call or ReleaseWindowFrame(). No pixels when the context cannot read in that
-    // order (CanReadForWindow() false). One pixel buffer of the surface's size is kept.
+    // finish it) is read into a pixel buffer, which is returned mapped: `pixels` is the top
+    // row, each pixel a 32-bit word 0xAARRGGBB in native byte order (cairo's RGB24 and
+    // ARGB32 on little-endian machines), and the next row down lies `stride` bytes on
+    // (negative: the buffer holds the rows from the bottom, as GL reads them). The pixels
+    // stay valid until the next call or ReleaseWindowFrame(). No pixels when the context
+    // cannot read in that order (CanReadForWindow() false). One pixel buffer of the
+    // surface's size is kept.
     struct WindowFrame {
         const std::uint8_t* pixels = nullptr;
         int width = 0;

@@ -22,9 +22,9 @@ public:
     // Shows a finished frame: RGBA8 pixels of width x height, rows from the bottom.
     virtual void Present(std::span<const std::uint8_t> rgba, int width, int height) = 0;
 
-    // A frame in the layout a window draws from: rows from the top, each pixel a 32-bit
-    // word 0x??RRGGBB in native byte order (the high byte is not used), rows `stride` bytes
-    // apart.
+    // A frame in the layout a window draws from: `pixels` is the top row, each pixel a
+    // 32-bit word 0x??RRGGBB in native byte order (the high byte is not used), and the row
+    // below lies `stride` bytes on (negative when the rows lie bottom first in memory).
     struct MappedFrame {
         const std::uint8_t* pixels = nullptr;
         int width = 0;
