@@ -21,6 +21,16 @@ namespace {
 // GL_BGRA_EXT (EXT_read_format_bgra), not in the GLES 3 header.
 constexpr GLenum kBgra = 0x80E1;
 
+bool HasGlExtension(const char* name) {
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (list == nullptr) return false;
+    const std::size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name)) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct GlesBackend::Impl {
@@ -165,15 +175,7 @@ std::unique_ptr<GlesBackend> GlesBackend::Create(std::string* error) {
     }
     i.ResizeSurface(1, 1);
     i.state.Reset();
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (extensions != nullptr) {
-        for (const char* p = std::strstr(extensions, "GL_EXT_read_format_bgra"); p != nullptr;
-             p = std::strstr(p + 1, "GL_EXT_read_format_bgra")) {
-            const char after = p[std::strlen("GL_EXT_read_format_bgra")];
-            if ((p == extensions || p[-1] == ' ') && (after == ' ' || after == '\0'))
-                i.window.bgra = true;
-        }
-    }
+    i.window.bgra = HasGlExtension("GL_EXT_read_format_bgra");
     return b;
 }
 
@@ -299,10 +301,6 @@ bool GlesBackend::CanReadForWindow() const {
 
 GlesBackend::WindowFrame GlesBackend::ReadSurfaceForWindow() {
     return impl_->ReadForWindow();
-}
-
-void GlesBackend::ReleaseWindowFrame() {
-    impl_->Unmap();
 }
 
 std::vector<std::uint8_t> GlesBackend::ReadPixels(RenderTexture& texture) {

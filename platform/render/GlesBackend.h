@@ -46,7 +46,7 @@ public:
     // row, each pixel a 32-bit word 0xAARRGGBB in native byte order (cairo's RGB24 and
     // ARGB32 on little-endian machines), and the next row down lies `stride` bytes on
     // (negative: the buffer holds the rows from the bottom, as GL reads them). The pixels
-    // stay valid until the next call or ReleaseWindowFrame(). No pixels when the context
+    // stay valid until the next call or the back end's end. No pixels when the context
     // cannot read in that order (CanReadForWindow() false). One pixel buffer of the
     // surface's size is kept.
     struct WindowFrame {
@@ -57,8 +57,6 @@ public:
     };
     bool CanReadForWindow() const;
     WindowFrame ReadSurfaceForWindow();
-    // Unmaps the frame ReadSurfaceForWindow() returned.
-    void ReleaseWindowFrame();
     // ReadSurfacePixels into a buffer that is reused (resized to width * height * 4).
     void ReadSurfacePixels(std::vector<std::uint8_t>& into);
     // The surface's framebuffer and colour texture (to copy it into a window).
