@@ -488,6 +488,17 @@ void Runtime::Step() {
     double now = clock_->Now();
     double real = std::max(0.0, now - lastFrameRealTime_);
     lastFrameRealTime_ = now;
+    if (const double interval = PacingInterval(); interval > 0.0) {
+        // The first frame, a new rate or a frame late by a whole interval starts the schedule
+        // again here. Frames stepped early (without waiting) keep it within a quarter of an
+        // interval more than one interval ahead.
+        if (interval != pacedInterval_ || nextFrameDue_ + interval <= now) {
+            nextFrameDue_ = now + interval;
+        } else {
+            nextFrameDue_ = std::min(nextFrameDue_ + interval, now + 1.25 * interval);
+        }
+        pacedInterval_ = interval;
+    }
     ++time_.frameCount;
     time_.unscaledDeltaTime = static_cast<float>(real);
     float clamped = std::min(static_cast<float>(real), time_.maximumDeltaTime);
@@ -584,16 +595,19 @@ void Runtime::StepSeconds(double seconds) {
     while (time_.time < end) Step();
 }
 
-double Runtime::SecondsUntilNextFrame() const {
+double Runtime::PacingInterval() const {
     if (!clock_->IsReal()) return 0.0;
-    double interval = 0.0;
-    if (time_.vSyncCount > 0) {
-        interval = time_.vSyncCount / 60.0;
-    } else if (time_.targetFrameRate > 0) {
-        interval = 1.0 / time_.targetFrameRate;
-    }
+    if (time_.vSyncCount > 0) return time_.vSyncCount / 60.0;
+    if (time_.targetFrameRate > 0) return 1.0 / time_.targetFrameRate;
+    return 0.0;
+}
+
+double Runtime::SecondsUntilNextFrame() const {
+    const double interval = PacingInterval();
     if (interval <= 0.0) return 0.0;
-    return std::max(0.0, lastFrameRealTime_ + interval - clock_->Now());
+    // A schedule made for another rate (the target changed since the last frame) is not used.
+    const double due = interval == pacedInterval_ ? nextFrameDue_ : lastFrameRealTime_ + interval;
+    return std::max(0.0, due - clock_->Now());
 }
 
 void Runtime::Run(double seconds) {
