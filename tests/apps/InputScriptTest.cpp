@@ -49,19 +49,21 @@ TEST(InputScriptTest, ParsesEveryActionSkippingBlankAndCommentLines) {
 
 TEST(InputScriptTest, ABadLineIsAnErrorNamingIt) {
     const char* bad[] = {
-        "tap 0.5 0.5",    // no time
-        "-1 back",        // negative time
-        "1 tap 0.5",      // missing coordinate
-        "1 tap 1.5 0.5",  // outside the viewport
-        "1 tap x 0.5",    // not a number
-        "1 press",        // no name
-        "1 press A B",    // a name is one word
-        "1 back now",     // back takes nothing
-        "1 look 10",      // missing pitch
-        "1 move 1 2",     // missing z
-        "1 jump",         // unknown action
-        "1",              // no action
-        "1 look nan 0",   // not finite
+        "tap 0.5 0.5",      // no time
+        "-1 back",          // negative time
+        "1 tap 0.5",        // missing coordinate
+        "1 tap 1.5 0.5",    // outside the viewport
+        "1 tap x 0.5",      // not a number
+        "1 press",          // no name
+        "1 press A B",      // a name is one word
+        "1 back now",       // back takes nothing
+        "1 look 10",        // missing pitch
+        "1 move 1 2",       // missing z
+        "1 jump",           // unknown action
+        "1",                // no action
+        "1 look nan 0",     // not finite
+        "1 move 1e39 0 0",  // beyond a float
+        "1 look 0 -1e300",  // beyond a float
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
