@@ -58,12 +58,12 @@ std::optional<InputScriptEntry> ParseLine(std::string_view line, std::string& wh
         for (std::size_t i = 0; i < count; ++i) {
             const std::optional<double> v = Number(words[2 + i]);
             if (!v) {
-                why = "\"" + std::string(words[2 + i]) + "\" is not a number";
+                why = ScriptFile::Quote(words[2 + i]) + " is not a number";
                 return false;
             }
             // The values are kept as floats: a number beyond their range has no float.
             if (std::fabs(*v) > FLT_MAX) {
-                why = "\"" + std::string(words[2 + i]) + "\" is outside the range of a float";
+                why = ScriptFile::Quote(words[2 + i]) + " is outside the range of a float";
                 return false;
             }
             entry.values[static_cast<int>(i)] = static_cast<float>(*v);
@@ -94,7 +94,7 @@ std::optional<InputScriptEntry> ParseLine(std::string_view line, std::string& wh
         entry.action = InputAction::Move;
         if (!numbers(3, "move X Y Z")) return std::nullopt;
     } else {
-        why = "unknown action \"" + std::string(action) + "\" (tap, press, back, look, move)";
+        why = "unknown action " + ScriptFile::Quote(action) + " (tap, press, back, look, move)";
         return std::nullopt;
     }
     return entry;

@@ -28,22 +28,20 @@ std::optional<std::string> ReadText(const std::string& path, std::string_view wh
     } else if (static_cast<std::size_t>(st.st_size) > kMaxBytes) {
         error = "the " + name + " is larger than " + std::to_string(kMaxBytes) + " bytes";
     } else {
-        // Read one byte past the cap, so that a file that grew since fstat is refused too.
-        std::string bytes(kMaxBytes + 1, '\0');
-        std::size_t used = 0;
-        while (used < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        // Read on past the cap, so that a file that grew since fstat is refused too.
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char chunk[65536];
+        while (bytes.size() <= kMaxBytes) {
+            const ssize_t n = ::read(fd, chunk, sizeof(chunk));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                if (n < 0) error = "cannot read the " + name + ": " + std::strerror(errno);
-                break;
-            }
-            used += static_cast<std::size_t>(n);
+            if (n < 0) error = "cannot read the " + name + ": " + std::strerror(errno);
+            if (n <= 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(n));
         }
-        if (error.empty() && used > kMaxBytes) {
+        if (error.empty() && bytes.size() > kMaxBytes) {
             error = "the " + name + " is larger than " + std::to_string(kMaxBytes) + " bytes";
         } else if (error.empty()) {
-            bytes.resize(used);
             text = std::move(bytes);
         }
     }

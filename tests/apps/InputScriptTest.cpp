@@ -71,6 +71,14 @@ TEST(InputScriptTest, ABadLineIsAnErrorNamingIt) {
         EXPECT_TRUE(script.entries.empty());
         EXPECT_THAT(script.error, ::testing::StartsWith("line 3: "));
     }
+    // A huge word is quoted cut short, wherever it stands.
+    const std::string huge(100000, 'x');
+    for (const std::string& line :
+         {"1 tap " + huge + " 0.5", "1 " + huge, "1 move 1 2 1e" + huge}) {
+        const InputScript script = ParseInputScript(line);
+        EXPECT_THAT(script.error, ::testing::StartsWith("line 1: "));
+        EXPECT_LT(script.error.size(), 300u);
+    }
     EXPECT_THAT(ReadInputScript("/nonexistent/input.script").error,
                 ::testing::HasSubstr("cannot read"));
 }
