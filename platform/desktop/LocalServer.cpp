@@ -348,7 +348,14 @@ bool LocalServer::Start() {
                 response.set_content("Misdirected request\n", kPlainText);
                 return Result::Handled;
             }
-            if (request.method != "GET" && request.method != "HEAD") return Result::Unhandled;
+            // Nothing else is served: other methods are refused before the library reads
+            // their body.
+            if (request.method != "GET" && request.method != "HEAD") {
+                response.status = 405;
+                response.set_header("Allow", "GET, HEAD");
+                response.set_content("Method not allowed\n", kPlainText);
+                return Result::Handled;
+            }
             return AnswerUnlessServable(servedRoot, request, response) ? Result::Handled
                                                                        : Result::Unhandled;
         });

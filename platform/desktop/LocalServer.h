@@ -5,7 +5,7 @@
 //
 // It listens on 127.0.0.1 only, on a free port the system picks, and answers from a
 // background thread of its own. Only GET (and HEAD) requests for regular files inside the
-// folder are served:
+// folder are served (any other method gets 405 before a body it announces is read):
 // - a path with a ".." segment, a backslash or a NUL byte (also when percent-escaped), or
 //   one that leads outside the folder through a symbolic link, is refused with 403;
 // - a folder is never listed: "/dir/" serves "dir/index.html" when there is one and 404

@@ -179,6 +179,23 @@ TEST(LocalServerTest, AnswersOnlyRequestsAddressedToItself) {
     }
 }
 
+// Only GET and HEAD: other methods are refused at once, before any body they announce is
+// read (the body is never sent here, so a server that waited for it would not answer).
+TEST(LocalServerTest, RefusesOtherMethodsWithoutReadingTheirBody) {
+    LocalServer server(WebAppDir());
+    ASSERT_TRUE(server.Start());
+    for (const char* method : {"POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
+        SCOPED_TRACE(method);
+        auto reply = RawRequest(server.Port(), std::string(method) +
+                                                   " /index.html HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                                   std::to_string(server.Port()) +
+                                                   "\r\nContent-Length: 1000000000\r\n\r\n");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 405);
+        EXPECT_EQ(reply->Header("allow"), "get, head");  // headers are lower-cased
+    }
+}
+
 // Clients that send their request a byte at a time, each byte well within the read
 // time-out, are cut off at the request deadline: more of them than there are workers do not
 // keep a real request from being answered, and each of them finds its connection closed.
