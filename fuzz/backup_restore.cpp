@@ -1,6 +1,7 @@
 // Restores a backup file of arbitrary bytes: the restore must return well-formed UTF-8 (any
 // byte-order mark decoded, ill-formed sequences replaced), and backing that text up again must
 // restore it unchanged.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "bridge/DatabaseService.h"
 
@@ -42,7 +42,8 @@ bool IsWellFormedUtf8(std::string_view s) {
             value = (value << 6) | (next & 0x3F);
         }
         const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+        if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
         i += length;
     }
     return true;
@@ -50,7 +51,8 @@ bool IsWellFormedUtf8(std::string_view s) {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("vospera-fuzz-backup-" + std::to_string(getpid()));
+        auto path = std::filesystem::temp_directory_path() /
+                    ("vospera-fuzz-backup-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
         return path;
     }();
