@@ -107,12 +107,51 @@ void MainController::OnCreate() {
             this);
         return;
     }
-    // One connection per bridge command, each to its handler (BridgeCommands.h).
+    // One connection per bridge command, each to its handler.
     _connections.clear();
-#define VOSPERA_BRIDGE_SUBSCRIBE(command, word, event, handler) \
-    _connections.push_back(host->event.AddListener(Answer(this, &MainController::handler)));
-    VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_SUBSCRIBE)
-#undef VOSPERA_BRIDGE_SUBSCRIBE
+    for (std::size_t i = 0; i < WebView::kBridgeCommandCount; ++i) {
+        const auto command = static_cast<WebView::BridgeCommand>(i);
+        _connections.push_back(host->EventOf(command).AddListener(HandlerOf(command)));
+    }
+}
+
+// The switch names every command (the build treats a missing case as an error), so a
+// command added to the bridge cannot go unanswered.
+std::function<void(const std::string&)> MainController::HandlerOf(WebView::BridgeCommand command) {
+    using Command = WebView::BridgeCommand;
+    switch (command) {
+        case Command::HideWebView:
+            return Answer(this, &MainController::HideWebview);
+        case Command::SetLanguage:
+            return Answer(this, &MainController::SetLanguage);
+        case Command::RequestLocationPermission:
+            return Answer(this, &MainController::UserLocationPermissionRequest);
+        case Command::LaunchArScene:
+            return Answer(this, &MainController::LaunchArScene);
+        case Command::RestoreDatabase:
+            return Answer(this, &MainController::RestoreDatabase);
+        case Command::BackupDatabase:
+            return Answer(this, &MainController::BackupDatabase);
+        case Command::CheckArAvailability:
+            return Answer(this, &MainController::CheckArAvailability);
+        case Command::UnlockOrientation:
+            return Answer(this, &MainController::UnlockOrientation);
+        case Command::LockOrientation:
+            return Answer(this, &MainController::LockOrientation);
+        case Command::ScreenPortrait:
+            return Answer(this, &MainController::ScreenPortrait);
+        case Command::ScreenLandscape:
+            return Answer(this, &MainController::ScreenLandscape);
+        case Command::AppRate:
+            return Answer(this, &MainController::AppRate);
+        case Command::AppRecommend:
+            return Answer(this, &MainController::AppRecommend);
+        case Command::GetVersion:
+            return Answer(this, &MainController::GetVersion);
+        case Command::PwaIsReady:
+            return Answer(this, &MainController::WebViewLoaded);
+    }
+    return {};
 }
 
 void MainController::OnDestroy() {
@@ -318,7 +357,7 @@ bool MainController::RootSceneIsActive() const {
 
 // ---- bridge handlers -----------------------------------------------------------------
 
-void MainController::SendToPage(const std::string& eventType, const std::string& jsonData) {
+void MainController::SendToPage(std::string_view eventType, const std::string& jsonData) {
     if (WebView::VosperaWebView* host = _vosperaWebView.get())
         host->SendMessage(eventType, jsonData);
 }
@@ -332,7 +371,7 @@ void MainController::HideWebview(const std::string& /*data*/) {
 }
 
 void MainController::RestoreDatabase(const std::string& /*data*/) {
-    SendToPage("restoredDB", _databaseService->RestoreDatabase());
+    SendToPage(WebView::kRestoredDbEvent, _databaseService->RestoreDatabase());
 }
 
 void MainController::UserLocationPermissionRequest(const std::string& /*data*/) {
@@ -346,7 +385,7 @@ void MainController::CheckArAvailability(const std::string& /*data*/) {
 
 void MainController::ResolveArAvailability() {
     ArAvailabilityChecker* checker = _arAvailabilityChecker.get();
-    SendToPage("arStatus",
+    SendToPage(WebView::kArStatusEvent,
                checker != nullptr && checker->IsAvailable() ? "AVAILABLE" : "NOT_AVAILABLE");
 }
 
@@ -376,7 +415,7 @@ void MainController::SetLanguage(const std::string& data) {
 }
 
 void MainController::GetVersion(const std::string& /*data*/) {
-    SendToPage("morvelVersion", Engine::Application::Version());
+    SendToPage(WebView::kVersionEvent, Engine::Application::Version());
 }
 
 void MainController::AppRate(const std::string& /*data*/) {

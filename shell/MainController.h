@@ -9,11 +9,13 @@
 // scene (refused camera permission, unknown scene, load error, activation failure) runs the
 // unload steps, so that the web view comes back.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/BridgeProtocol.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -69,6 +71,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The handler that answers `command`.
+    std::function<void(const std::string&)> HandlerOf(WebView::BridgeCommand command);
     // Bridge handlers, one per event of the web-view host.
     void BackupDatabase(const std::string& data);
     void HideWebview(const std::string& data);
@@ -94,7 +98,7 @@ private:
     Engine::Routine UnloadScene();
 
     void SetUiCameraActive(bool active);
-    void SendToPage(const std::string& eventType, const std::string& jsonData);
+    void SendToPage(std::string_view eventType, const std::string& jsonData);
 
     std::unique_ptr<WebView::DatabaseService> _databaseService;
     Engine::Ref<WebView::VosperaWebView> _vosperaWebView;

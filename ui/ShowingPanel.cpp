@@ -25,7 +25,7 @@ void ShowingPanel::OnCreate() {
     GenericPanel::OnCreate();
 }
 
-Engine::Event<>& ShowingPanel::OnResetClick() {
+Engine::EventSink<> ShowingPanel::OnResetClick() {
     return ClickOf(resetButton.get(), "resetButton");
 }
 
@@ -109,7 +109,7 @@ Engine::Routine ShowingPanel::ShareScreenshotCoroutine() {
     Engine::ShareSheet::Share(content);
 
     if (auto* host = Engine::FindObjectOfType<WebView::VosperaWebView>()) {
-        host->SendMessage("arScreenshotShared", "");
+        host->SendMessage(WebView::kScreenshotSharedEvent, "");
     }
 }
 

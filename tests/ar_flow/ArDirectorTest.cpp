@@ -11,6 +11,16 @@
 
 using namespace Engine;
 
+namespace UI {
+// Raises the showing panel's panorama request as its controls would.
+struct ShowingPanelTestAccess {
+    static void RequestPanorama(ShowingPanel& panel,
+                                AugmentedReality::Poi::InteractionPoint* point) {
+        panel.RequestPanorama(point);
+    }
+};
+}  // namespace UI
+
 namespace {
 
 class ArDirectorTest : public FlowTest::FlowFixture {
@@ -31,6 +41,8 @@ protected:
         TapBlank();
         ASSERT_EQ(State(), kShowing);
     }
+    // A click of a round button's control, as the event system raises it.
+    static void Click(Ref<UI::RoundButton>& button) { button->button->onClick.Invoke(); }
     float PlaceButtonScale() {
         return FindObjectOfType<UI::PlacingPanel>(true)->placeButton->transform().LocalScale().x;
     }
@@ -132,17 +144,17 @@ TEST_F(ArDirectorTest, PressesInTheWrongStateChangeNothing) {
     auto* poi = SceneObject::Create("Poi")->AddComponent<AugmentedReality::Poi::InteractionPoint>();
     // In scanning: place, scale, reset and a panorama request are dropped.
     const Vector3 scale = Item().transform().LocalScale();
-    placing->OnPlaceClick().Invoke();
-    placing->OnScaleClick().Invoke();
-    showing->OnResetClick().Invoke();
-    showing->OnPanoramaRequested().Invoke(poi);
+    Click(placing->placeButton);
+    Click(placing->scaleButton);
+    showing->resetButton->onClick.Invoke();
+    UI::ShowingPanelTestAccess::RequestPanorama(*showing, poi);
     runtime.Step();
     EXPECT_EQ(State(), kScanning);
     EXPECT_EQ(Item().transform().LocalScale(), scale);
 
     ToPlacingPossible();
-    showing->OnResetClick().Invoke();
-    showing->OnPanoramaRequested().Invoke(poi);
+    showing->resetButton->onClick.Invoke();
+    UI::ShowingPanelTestAccess::RequestPanorama(*showing, poi);
     EXPECT_EQ(State(), kPossible);
 
     // While the buttons shrink after the hit was lost, a place press does nothing.
@@ -150,7 +162,7 @@ TEST_F(ArDirectorTest, PressesInTheWrongStateChangeNothing) {
     runtime.Step();
     ASSERT_EQ(State(), kPlacing);
     EXPECT_GT(PlaceButtonScale(), 0.0f);
-    placing->OnPlaceClick().Invoke();
+    Click(placing->placeButton);
     EXPECT_EQ(State(), kPlacing);
     EXPECT_FALSE(Item().IsIndicator() && Item().IndicatorTween().IsPlaying() &&
                  !Item().IndicatorTween().IsBackwards());
@@ -163,7 +175,7 @@ TEST_F(ArDirectorTest, APanoramaDetachesTheItemAndTheBackKeyReturnsToShowing) {
     auto* poi = SceneObject::Create("Poi")->AddComponent<AugmentedReality::Poi::InteractionPoint>();
     poi->titleTextKey = "morvel_duduv_library";
     poi->imageUrl = "relative.jpg";  // no download: the loading error shows
-    FindObjectOfType<UI::ShowingPanel>(true)->OnPanoramaRequested().Invoke(poi);
+    UI::ShowingPanelTestAccess::RequestPanorama(*FindObjectOfType<UI::ShowingPanel>(true), poi);
     EXPECT_EQ(State(), kPanorama);
     EXPECT_EQ(FindObjectOfType<UI::PanoramaPanel>(true)->CurrentInteractionPoint(), poi);
     EXPECT_TRUE(IsShown("PanoramaPanel"));
@@ -180,7 +192,7 @@ TEST_F(ArDirectorTest, APanoramaDetachesTheItemAndTheBackKeyReturnsToShowing) {
     EXPECT_LT(glm::length(Item().transform().Position() - placed), 1e-4f);  // same hit
 
     // The panorama's close button also returns; the back key in showing closes the scene.
-    FindObjectOfType<UI::ShowingPanel>(true)->OnPanoramaRequested().Invoke(poi);
+    UI::ShowingPanelTestAccess::RequestPanorama(*FindObjectOfType<UI::ShowingPanel>(true), poi);
     Press("PanoramaPanel", "CloseButton");
     EXPECT_EQ(State(), kShowing);
     PressBack();

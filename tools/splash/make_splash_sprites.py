@@ -2,7 +2,7 @@
 """Draws the start-up splash's layered picture as PNG sprites.
 
 The splash of the root scene (scenes/PWA_Root.json) shows mountains, a castle, trees, a
-road, a marker and a sponsor card, each an image with a sprite of the same name under
+road, a marker and the card at its foot (the app's mark; the scene writes its name), each an image with a sprite of the same name under
 scenes/assets/sprites/. This script draws them from simple shapes (standard library only)
 so that they can be remade or changed: python3 tools/splash/make_splash_sprites.py
 """
@@ -159,11 +159,16 @@ def main():
     marker.circle(35, 33, 13, hex_color("#FFFFFF"))
     marker.save("splash_marker")
 
+    # The card at the foot of the splash: the app's mark (a trail over two peaks in a
+    # roundel) on a white card; the scene writes the app's name beside it.
     card = Canvas(500, 110)
     card.rounded_rect(2, 2, 498, 108, 18, hex_color("#FFFFFF"))
-    card.rounded_rect(24, 28, 84, 84, 10, hex_color("#41709F"))
-    card.polygon([(100, 36), (100, 50), (380, 50), (380, 36)], hex_color("#5A5A5A"))
-    card.polygon([(100, 62), (100, 72), (300, 72), (300, 62)], hex_color("#A0A0A0"))
+    card.rounded_rect(2, 100, 498, 108, 4, hex_color("#E4E9EF"))                 # foot line
+    card.circle(61, 55, 38, hex_color("#41709F"))
+    card.polygon([(29, 76), (52, 36), (64, 54), (73, 42), (93, 76)], hex_color("#F4F1EA"))
+    card.polygon([(52, 92), (57, 80), (66, 74), (62, 68), (66, 66), (72, 72), (64, 80), (60, 92)],
+                 hex_color("#C8372D"))
+    card.polygon([(118, 30), (118, 80), (121, 80), (121, 30)], hex_color("#D5DCE4"))  # divider
     card.save("splash_sponsor_card")
     return 0
 
