@@ -38,6 +38,7 @@
 //   instance's edits are from the template's root ("" is the root, "Panel/Title" a
 //   grandchild) and may reach into instances inside it; "#Type" takes the object's first
 //   component of that type. Each edit must name an object, component and field that exist.
+//   Additions come first (overrides may set fields of what was added), removals last.
 //   References are object paths from the scene's roots, "Root/Child"; a component
 //   reference takes the first component of the field's type on that object, or
 //   "Root/Child#TypeName" for a registered type. Inside a template, paths are first

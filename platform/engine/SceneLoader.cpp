@@ -395,53 +395,6 @@ void SceneLoader::ApplyEdits(Json& body, const Json& instance, const TemplateDat
         return std::string::npos;
     };
 
-    // Field overrides.
-    if (instance.contains("overrides")) {
-        const Json& overrides = instance["overrides"];
-        if (!overrides.is_object())
-            ctx.Fail("\"overrides\" must be an object of \"path#Type\": {fields}");
-        for (auto& [key, fields] : overrides.items()) {
-            const std::string what = label + ": override '" + key + "'";
-            if (!fields.is_object()) ctx.Fail(what + ": expected an object of fields");
-            const EditKey k = SplitEditKey(key);
-            Spot s = locate(k.path);
-            if (!s.node) ctx.Fail(what + ": no object " + at(k.path) + " in the template");
-            Json& node = *s.node;
-            if (!s.rest.empty() || (IsInstance(node) && k.typed)) {
-                Json& into = node["overrides"][joined(s.rest, k)];
-                if (!into.is_object()) into = Json::object();
-                for (auto& [field, value] : fields.items()) into[field] = value;
-                continue;
-            }
-            if (!k.typed) {
-                for (auto& [field, value] : fields.items()) {
-                    if (!OneOf(field, kObjectProperties))
-                        ctx.Fail(what + ": '" + field +
-                                 "' is not an object property (name, active, tag, layer, "
-                                 "position, rotation, scale)");
-                    if (IsInstance(node) && !OneOf(field, kInstancePose))
-                        node["overrides"][""][field] = value;
-                    else
-                        node[field] = value;
-                }
-                continue;
-            }
-            const std::size_t index = findComponent(node, k.type);
-            if (index == std::string::npos)
-                ctx.Fail(what + ": no " + k.type + " component on " + at(k.path));
-            const ComponentType* type = types_.Find(k.type);
-            if (!type) ctx.Fail(what + ": unknown component type '" + k.type + "'");
-            Json& component = node["components"][index];
-            for (auto& [field, value] : fields.items()) {
-                if (field == "type") ctx.Fail(what + ": a component's type cannot be overridden");
-                bool known = field == "enabled";
-                for (const FieldDecl& f : type->fields) known = known || f.name == field;
-                if (!known) ctx.Fail(what + ": " + k.type + " has no field '" + field + "'");
-                component[field] = value;
-            }
-        }
-    }
-
     // Added objects and components.
     auto add = [&](const Json& entry) {
         if (!entry.is_object()) ctx.Fail(label + ": an \"add\" entry must be an object");
@@ -510,6 +463,53 @@ void SceneLoader::ApplyEdits(Json& body, const Json& instance, const TemplateDat
         if (instance.contains("children")) own["objects"] = instance["children"];
         if (instance.contains("components")) own["components"] = instance["components"];
         add(own);
+    }
+
+    // Field overrides, of the template's objects and of the added ones.
+    if (instance.contains("overrides")) {
+        const Json& overrides = instance["overrides"];
+        if (!overrides.is_object())
+            ctx.Fail("\"overrides\" must be an object of \"path#Type\": {fields}");
+        for (auto& [key, fields] : overrides.items()) {
+            const std::string what = label + ": override '" + key + "'";
+            if (!fields.is_object()) ctx.Fail(what + ": expected an object of fields");
+            const EditKey k = SplitEditKey(key);
+            Spot s = locate(k.path);
+            if (!s.node) ctx.Fail(what + ": no object " + at(k.path) + " in the template");
+            Json& node = *s.node;
+            if (!s.rest.empty() || (IsInstance(node) && k.typed)) {
+                Json& into = node["overrides"][joined(s.rest, k)];
+                if (!into.is_object()) into = Json::object();
+                for (auto& [field, value] : fields.items()) into[field] = value;
+                continue;
+            }
+            if (!k.typed) {
+                for (auto& [field, value] : fields.items()) {
+                    if (!OneOf(field, kObjectProperties))
+                        ctx.Fail(what + ": '" + field +
+                                 "' is not an object property (name, active, tag, layer, "
+                                 "position, rotation, scale)");
+                    if (IsInstance(node) && !OneOf(field, kInstancePose))
+                        node["overrides"][""][field] = value;
+                    else
+                        node[field] = value;
+                }
+                continue;
+            }
+            const std::size_t index = findComponent(node, k.type);
+            if (index == std::string::npos)
+                ctx.Fail(what + ": no " + k.type + " component on " + at(k.path));
+            const ComponentType* type = types_.Find(k.type);
+            if (!type) ctx.Fail(what + ": unknown component type '" + k.type + "'");
+            Json& component = node["components"][index];
+            for (auto& [field, value] : fields.items()) {
+                if (field == "type") ctx.Fail(what + ": a component's type cannot be overridden");
+                bool known = field == "enabled";
+                for (const FieldDecl& f : type->fields) known = known || f.name == field;
+                if (!known) ctx.Fail(what + ": " + k.type + " has no field '" + field + "'");
+                component[field] = value;
+            }
+        }
     }
 
     // Removed objects and components.

@@ -218,7 +218,10 @@ const char* kLibrary = R"({
                               "probe": "Marker"}],
               "children": [{"name": "Title", "components": [{"type": "Settings", "text": "title"}]},
                            {"name": "Icon", "components": [{"type": "Probe", "label": "icon"}]}]},
-    "Frame": {"children": [{"template": "Panel"}, {"name": "Rim"}]}
+    "Frame": {"children": [{"template": "Panel"}, {"name": "Rim"}]},
+    "Variant": {"template": "Panel", "name": "Variant",
+                "add": [{"under": "Title", "objects": [{"name": "Badge",
+                                                        "components": [{"type": "Settings"}]}]}]}
   },
   "objects": [{"name": "Box", "components": [{"type": "Probe", "label": "box"}]}]
 })";
@@ -254,8 +257,9 @@ TEST_F(SceneTemplateTest, InstancesOfOtherFilesTakeOverridesAdditionsAndRemovals
       {"template": "Lib#Panel", "name": "A", "position": [1, 0, 0],
        "overrides": {"#Settings": {"speed": 3},
                      "Title#Settings": {"text": "over", "count": 4},
-                     "Title": {"active": false, "tag": "Label"}},
-       "add": [{"under": "Title", "objects": [{"name": "Extra"}]},
+                     "Title": {"active": false, "tag": "Label"},
+                     "Title/Extra#Settings": {"count": 9}},
+       "add": [{"under": "Title", "objects": [{"name": "Extra", "components": [{"type": "Settings"}]}]},
                {"before": "Icon", "objects": [{"name": "Mid"}]}],
        "remove": ["Icon"],
        "components": [{"type": "Probe", "label": "added"}]},
@@ -265,6 +269,7 @@ TEST_F(SceneTemplateTest, InstancesOfOtherFilesTakeOverridesAdditionsAndRemovals
        "add": [{"under": "Panel/Title", "objects": [{"name": "Badge"}]}],
        "remove": ["Panel/Icon", "Panel#Settings"]},
       {"template": "Lib#Box", "name": "Box2"},
+      {"template": "Lib#Variant", "overrides": {"Title/Badge#Settings": {"text": "mine"}}},
       {"name": "Marker", "components": [{"type": "Probe", "label": "marker"}]}
     ]})");
     ASSERT_NE(runtime.scenes().LoadScene("Main"), nullptr);
@@ -280,7 +285,11 @@ TEST_F(SceneTemplateTest, InstancesOfOtherFilesTakeOverridesAdditionsAndRemovals
     EXPECT_EQ(aTitle->count, 4);
     EXPECT_FALSE(At("A/Title")->activeSelf());
     EXPECT_EQ(At("A/Title")->tag(), "Label");
-    EXPECT_NE(At("A/Title/Extra"), nullptr);
+    // Overrides reach objects the instance adds, and ones an instance inside adds.
+    ASSERT_NE(SettingsOf(At("A/Title/Extra")), nullptr);
+    EXPECT_EQ(SettingsOf(At("A/Title/Extra"))->count, 9);
+    ASSERT_NE(SettingsOf(At("Variant/Title/Badge")), nullptr);
+    EXPECT_EQ(SettingsOf(At("Variant/Title/Badge"))->text, "mine");
     EXPECT_EQ(ChildNames(At("A")), (std::vector<std::string>{"Title", "Mid"}));
     EXPECT_NE(At("A")->GetComponent<EngineTest::Probe>(), nullptr);
 
