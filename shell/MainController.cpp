@@ -50,6 +50,23 @@ bool IsBlank(std::string_view text) {
     return true;
 }
 
+// A scene name from the page as a log line quotes it: control bytes percent-escaped (a
+// line break cannot start a line of its own), at most 120 bytes.
+std::string LoggedName(std::string_view name) {
+    constexpr std::size_t kMax = 120;
+    std::string out;
+    for (std::size_t i = 0; i < name.size() && i < kMax; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            Engine::Text::AppendPercentEscaped(out, byte);
+        } else {
+            out += name[i];
+        }
+    }
+    if (name.size() > kMax) out += "...";
+    return out;
+}
+
 // Kills every tween of the package without completing it.
 void KillAllTweens() {
     if (Tween::Manager* tweens = Tween::Manager::CurrentOrNull()) tweens->KillAll(false);
@@ -186,7 +203,12 @@ Engine::Routine MainController::StartUp() {
         co_await Engine::WaitFrame{};
     }
 
-    if (WebView::VosperaWebView* host = _vosperaWebView.get()) host->Show();
+    // A page may launch a scene before the start-up ends: its last steps then leave the
+    // web view, the frame rate, the UI camera and the running tweens to the scene change
+    // and the scene (closing it shows the web view and slows down as usual).
+    if (!ArSceneOpenOrChanging()) {
+        if (WebView::VosperaWebView* host = _vosperaWebView.get()) host->Show();
+    }
     co_await Engine::WaitSeconds{1.0f};
 
     if (Engine::Camera* camera = uiCamera.get()) {
@@ -199,11 +221,15 @@ Engine::Routine MainController::StartUp() {
 
     co_await Engine::WaitFrame{};
 
-    SetUiCameraActive(false);
-    QualityController::SlowDownMorvel();
+    const bool arScene = ArSceneOpenOrChanging();
+    if (!arScene) {
+        SetUiCameraActive(false);
+        QualityController::SlowDownMorvel();
+    }
+    // The splash's tweens (the spinner) go with its object.
     if (UI::VosperaUiAnimation* splash = vosperaUiAnimation.get())
         Engine::Destroy(splash->sceneObject());
-    KillAllTweens();
+    if (!arScene) KillAllTweens();
 }
 
 // ---- scene changes -------------------------------------------------------------------
@@ -212,10 +238,26 @@ bool MainController::IsChangingScene() const {
     return _launchCoroutine.IsRunning();
 }
 
+bool MainController::ArSceneOpenOrChanging() const {
+    return IsChangingScene() || !RootSceneIsActive();
+}
+
 void MainController::LaunchArScene(const std::string& arSceneName) {
-    if (IsChangingScene()) return;
+    if (IsChangingScene()) {
+        Engine::Log::Warning("launchArScene of '" + LoggedName(arSceneName) +
+                                 "' dropped: " + _sceneChange + " still runs",
+                             this);
+        return;
+    }
     Engine::Scene* active = Engine::Runtime::Current().scenes().GetActiveScene();
-    if (active == nullptr || IsBlank(active->name()) || active->name() != ROOT_SCENE_NAME) return;
+    if (active == nullptr || IsBlank(active->name()) || active->name() != ROOT_SCENE_NAME) {
+        Engine::Log::Warning("launchArScene of '" + LoggedName(arSceneName) +
+                                 "' dropped: the scene '" +
+                                 (active != nullptr ? active->name() : std::string()) +
+                                 "' is open, not the root scene",
+                             this);
+        return;
+    }
     if (EqualsIgnoreCase(arSceneName, ROOT_SCENE_NAME)) {
         Engine::Log::Warning("launchArScene refused: '" + arSceneName + "' is the root scene",
                              this);
@@ -230,6 +272,7 @@ void MainController::ShutdownArScene() {
 }
 
 Engine::Routine MainController::LaunchScene(std::string sceneName) {
+    _sceneChange = "the launch of '" + LoggedName(sceneName) + "'";
     SetUiCameraActive(true);
     QualityController::SpeedUpMorvel();
     if (WebView::VosperaWebView* host = _vosperaWebView.get()) host->Hide();
@@ -288,6 +331,7 @@ Engine::Routine MainController::LaunchScene(std::string sceneName) {
 }
 
 Engine::Routine MainController::UnloadScene() {
+    _sceneChange = "the close of the AR scene (with its 5 s rest)";
     Engine::SceneManager& scenes = Engine::Runtime::Current().scenes();
 
     Caught([] { ScreenController::LockOrientation(); });

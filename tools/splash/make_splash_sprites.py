@@ -8,9 +8,10 @@ so that they can be remade or changed: python3 tools/splash/make_splash_sprites.
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngfile import save_rgba  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes", "assets",
                    "sprites")
@@ -68,17 +69,8 @@ class Canvas:
         self.polygon(pts, color)
 
     def save(self, name):
-        raw = bytearray()
-        for row in self.px:
-            raw.append(0)
-            for r, g, b, a in row:
-                raw += bytes((round(r), round(g), round(b), round(a * 255)))
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(os.path.join(OUT, name + ".png"), "wb") as f:
-            f.write(png)
+        rows = [[(round(r), round(g), round(b), round(a * 255)) for r, g, b, a in row] for row in self.px]
+        save_rgba(os.path.join(OUT, name + ".png"), self.w, self.h, rows)
 
 
 def hex_color(text, alpha=1.0):
