@@ -365,7 +365,8 @@ void SceneLoader::ApplyEdits(Json& body, const Json& instance, const TemplateDat
             bool found = false;
             if (children && children->is_array()) {
                 for (std::size_t k = 0; k < children->size(); ++k) {
-                    if (childName((*children)[k]) != segment) continue;
+                    if (!(*children)[k].is_object() || childName((*children)[k]) != segment)
+                        continue;
                     s.list = children;
                     s.index = k;
                     s.node = &(*children)[k];
@@ -556,8 +557,15 @@ SceneObject* SceneLoader::BuildInstance(Scene& scene, const Json& j, Transform* 
     if (j.contains("overrides") || j.contains("add") || j.contains("remove") ||
         j.contains("children") || j.contains("components")) {
         ctx.pathStack.push_back(j.value("name", data.name));
+        if (!data.object.is_object())
+            ctx.Fail("template " + Label(data) + " must be a JSON object to be edited");
         edited = data.object;
-        ApplyEdits(edited, j, data, ctx);
+        try {
+            ApplyEdits(edited, j, data, ctx);
+        } catch (const Json::exception& e) {
+            // An instance inside whose own edits are not of the right kind ("add": {}).
+            ctx.Fail("template " + Label(data) + ": edits of the wrong kind: " + e.what());
+        }
         ctx.pathStack.pop_back();
         body = &edited;
     }

@@ -11,8 +11,8 @@
 #include "ar_items/ARItem.h"
 #include "ar_items/ARItemStoryDefault.h"
 #include "ar_items/StoryTypes.h"
-#include "trail/TrailTypes.h"
 #include "tests/ar_flow/FlowTestUtil.h"
+#include "trail/TrailTypes.h"
 
 namespace {
 

@@ -374,6 +374,8 @@ TEST_F(SceneTemplateTest, TemplateErrorsNameTheFileAndThePath) {
     WriteScene("Chain", chain);
     WriteScene("Broken",
                R"({"templates": {"X": {"components": [{"type": "Settings", "sped": 1}]}}})");
+    WriteScene("Odd", R"({"templates": {"O": {"children": [{"template": "Lib#Panel", "add": {}}]},
+                                        "N": 5}})");
 
     struct Case {
         const char* json;
@@ -424,6 +426,10 @@ TEST_F(SceneTemplateTest, TemplateErrorsNameTheFileAndThePath) {
         {R"({"objects": [{"template": "CycleA#T"}]})",
          "the template contains itself: CycleA#T -> CycleB#U -> CycleA#T"},
         {R"({"objects": [{"template": "Chain#T0"}]})", "objects nested deeper than 100 levels"},
+        {R"({"objects": [{"template": "Odd#O", "add": [{"under": "Panel", "objects": []}]}]})",
+         "Bad.json: O: template Odd#O: edits of the wrong kind"},
+        {R"({"objects": [{"template": "Odd#N", "remove": ["A"]}]})",
+         "Bad.json: N: template Odd#N must be a JSON object to be edited"},
         {R"({"objects": [{"template": "Broken#X"}]})",
          "Broken.json (template Broken#X): X: Settings has no field 'sped'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Settings", "brick": "Nope#X"}]}]})",
