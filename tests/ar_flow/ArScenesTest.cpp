@@ -3,6 +3,7 @@
 // StoryPrefabs.json or a route's scene) and its showing panel. A template that changes under
 // an instance's edits, or an item that goes missing from its file, fails the load here.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -91,6 +92,38 @@ TEST_F(ArScenesTest, TheStoryScenesHoldThePrefabsStoryItems) {
         ASSERT_NE(story, nullptr);
         EXPECT_EQ(story->pois.size(), pois);
         runtime.scenes().UnloadAll();
+    }
+}
+
+// The trail scenes show the item of the plain route scenes: the same marks and plate, so
+// the trail tests of the plain scenes hold for them too.
+TEST_F(ArScenesTest, TheTrailScenesShowTheirRoutesMarksAndPlate) {
+    struct Pose {
+        Engine::Vector3 position;
+        Engine::Vector3 scale;
+    };
+    auto poses = [this](const char* scene) {
+        std::map<std::string, Pose> found;
+        EXPECT_NE(runtime.scenes().LoadScene(scene), nullptr) << scene;
+        Engine::ForEachSceneObject(true, [&](Engine::SceneObject& o) {
+            if (o.name() == "StartMark" || o.name() == "EndMark" || o.name() == "Plate")
+                found.emplace(o.name(),
+                              Pose{o.transform().LocalPosition(), o.transform().LocalScale()});
+            return true;
+        });
+        runtime.scenes().UnloadAll();
+        return found;
+    };
+    for (auto [ar, plain] :
+         {std::pair{"AR_Trail", "Trail_Main"}, std::pair{"AR_Trail_Durudu", "Trail_Durudu"}}) {
+        SCOPED_TRACE(ar);
+        const std::map<std::string, Pose> a = poses(ar), b = poses(plain);
+        ASSERT_EQ(a.size(), 3u);
+        ASSERT_EQ(b.size(), 3u);
+        for (const auto& [name, pose] : a) {
+            EXPECT_EQ(pose.position, b.at(name).position) << name;
+            EXPECT_EQ(pose.scale, b.at(name).scale) << name;
+        }
     }
 }
 
