@@ -41,7 +41,10 @@ protected:
             });
         });
     }
-    ~ShowingPanelTest() override { ScreenCapture::FailPending(); }
+    ~ShowingPanelTest() override {
+        ScreenCapture::FailPending();
+        ScreenCapture::WaitForWrites();
+    }
 
     bool ControlsShown() const {
         return panel->resetButton->sceneObject()->activeSelf() &&
@@ -61,6 +64,9 @@ protected:
     }
 
     UI::ShowingPanel* panel = nullptr;
+    // The stand-in renderer: registered, and serving while serveCaptures is on.
+    std::unique_ptr<ScreenCapture::ServerRegistration> serving =
+        std::make_unique<ScreenCapture::ServerRegistration>();
     bool serveCaptures = true;
 };
 
