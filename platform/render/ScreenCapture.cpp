@@ -50,7 +50,15 @@ void Finish(Request& r, bool ok, const std::string& error = {}) {
         Log::Warning("Screen capture failed: " + r.path.string() +
                      (error.empty() ? std::string() : ": " + error));
     }
-    if (r.onComplete) r.onComplete(ok, r.path);
+    if (!r.onComplete) return;
+    // One completion that throws does not keep the others from running.
+    try {
+        r.onComplete(ok, r.path);
+    } catch (const std::exception& e) {
+        Log::Exception(e);
+    } catch (...) {
+        Log::Error("Unknown exception in a screen capture's completion");
+    }
 }
 
 Png::EncodeOptions CaptureOptions() {

@@ -130,6 +130,22 @@ TEST_F(ShowingPanelTest, WithoutACaptureTheShareGivesUpAfterTenSeconds) {
     EXPECT_GT(waited.back(), 9.9);
 }
 
+// Nothing draws the engine's view (a headless run that cannot draw): the capture fails at
+// once, and the share goes on as after a capture that failed, without the 10 s wait.
+TEST_F(ShowingPanelTest, ACaptureNoRendererCanServeEndsTheWaitAtOnce) {
+    serving.reset();
+    Log::ScopedCapture log;
+    const std::size_t sharesBefore = ShareSheet::History().size();
+    panel->OnShareScreenShot();
+    runtime.StepFrames(3);  // the capture's frame, the frame after the wait, one more
+    EXPECT_FALSE(panel->IsSharing());
+    EXPECT_TRUE(ControlsShown());
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Screen capture failed"));
+    ASSERT_EQ(ShareSheet::History().size(), sharesBefore + 1);
+    EXPECT_EQ(ShareSheet::History().back().missingFiles.size(), 1u);
+    EXPECT_EQ(WaitLines(*log).size(), 1u);  // the path line, and no wait
+}
+
 TEST_F(ShowingPanelTest, HidingDuringAShareBringsTheControlsBackAtTheNextShow) {
     serveCaptures = false;
     panel->OnShareScreenShot();

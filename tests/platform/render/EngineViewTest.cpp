@@ -82,6 +82,34 @@ TEST_F(EngineViewTest, ACaptureRequestedByTheAppIsServedThatFrame) {
     EXPECT_EQ(p.width, 64);
 }
 
+TEST_F(EngineViewTest, TheViewServesCapturesWhileItLivesAndFinishesThemWhenItGoes) {
+    const auto folder = TestSupport::FreshTestFolder("vospera-engine-view");
+    int completions = 0;
+    bool ok = false;
+    ScreenCapture::CaptureToFile(folder / "last.png",
+                                 [&](bool success, const std::filesystem::path&) {
+                                     ++completions;
+                                     ok = success;
+                                 });
+    runtime.Step();  // served: the pixels go to the writer
+    EXPECT_EQ(completions, 0);
+    view.reset();  // the view's last capture is written and completed as it goes
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(ok);
+    TestSupport::Picture p;
+    EXPECT_TRUE(TestSupport::ReadPng(folder / "last.png", p));
+
+    // With no view left nothing can serve a capture: it fails at once.
+    ScreenCapture::CaptureToFile(folder / "late.png",
+                                 [&](bool success, const std::filesystem::path&) {
+                                     ++completions;
+                                     ok = success;
+                                 });
+    EXPECT_EQ(completions, 2);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ScreenCapture::PendingCount(), 0);
+}
+
 // A surface that is covered (the web view over the whole window): nothing is drawn but
 // the frames a capture asks for.
 class FakeSurface : public RenderSurface {
