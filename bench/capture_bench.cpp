@@ -9,7 +9,9 @@
 //     zlib_ms   compress2 on the captured rows        frame_x, total_x  the two ratios
 //   Goals: frame_x <= 1.5, total_x <= 1.5.
 // BM_PngEncode/level/filter: the encoder alone on a captured frame's pixels, per level and
-//   row filter, with the size it gives (the capture's level and filter were chosen from it).
+//   row filter (0 none, 1 sub, 2 up, 4 Paeth, 5 libpng's choice per row), with the size it
+//   gives ("kB") and compress2 on the raw rows at that level beside it; the capture's level
+//   and filter were chosen from it.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 

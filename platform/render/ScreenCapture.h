@@ -32,9 +32,11 @@ namespace ScreenCapture {
 
 using Completion = std::function<void(bool ok, const std::filesystem::path& path)>;
 
-// zlib's level for captures: level 1 with libpng's per-row filter choice takes about
-// zlib's own time on the raw rows and gives smaller files than zlib's level 6 on them
-// (measured in bench/capture_bench.cpp).
+// zlib's level for captures (with the Up row filter, and RGB for an opaque frame): at
+// 1080x1920 it takes about zlib's own time on the raw rows at the same level and gives a
+// smaller file than zlib's level 6 on them; levels 2 and 3 cost about as much for a few
+// per cent less, level 6 twice the time, and libpng's per-row filter choice three times
+// (bench/capture_bench.cpp, BM_PngEncode).
 inline constexpr int kPngLevel = 1;
 
 // `fileName` is a bare name: the file goes to the persistent data folder.
