@@ -7,6 +7,8 @@
 //     frame_ms  the frame that takes the capture      plain_ms  a frame without one
 //     total_ms  the capture's cost: its frame beyond a plain one, plus the wait for its file
 //     zlib_ms   compress2 on the captured rows        frame_x, total_x  the two ratios
+//     shown_ms  a frame drawn and read back as the window's frames are, shown_x = frame /
+//               shown (what a capture adds to a frame that is shown in the window)
 //   Goals: frame_x <= 1.5, total_x <= 1.5.
 // BM_PngEncode/level/filter: the encoder alone on a captured frame's pixels, per level and
 //   row filter (0 none, 1 sub, 2 up, 4 Paeth, 5 libpng's choice per row), with the size it
@@ -140,13 +142,18 @@ void BM_CaptureFrame(benchmark::State& state, int width, int height) {
     };
     for (int i = 0; i < 3; ++i) drawPlain();
 
-    double plainMs = 0, frameMs = 0, totalMs = 0, zlibMs = 0;
+    double plainMs = 0, shownMs = 0, frameMs = 0, totalMs = 0, zlibMs = 0;
     std::size_t fileBytes = 0;
     uLongf zlibBytes = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         drawPlain();
         const double plain = MsSince(start);
+
+        start = Clock::now();
+        frame.Render(*gl.backend, width, height);
+        benchmark::DoNotOptimize(gl.backend->ReadSurfacePixels().data());
+        shownMs += MsSince(start);
 
         bool done = false;
         ScreenCapture::CaptureToFile(path, [&](bool ok, const std::filesystem::path&) {
@@ -177,6 +184,8 @@ void BM_CaptureFrame(benchmark::State& state, int width, int height) {
     state.counters["zlib_ms"] = zlibMs / n;
     state.counters["frame_x"] = frameMs / plainMs;
     state.counters["total_x"] = totalMs / zlibMs;
+    state.counters["shown_ms"] = shownMs / n;
+    state.counters["shown_x"] = frameMs / shownMs;
     state.counters["file_kB"] = static_cast<double>(fileBytes) / 1024.0;
     state.counters["zlib_kB"] = static_cast<double>(zlibBytes) / 1024.0;
 }
