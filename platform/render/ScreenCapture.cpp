@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 // Temporary files are "<name>" + this + "<pid>-<n>".
 constexpr const char* kTemporaryMark = ".part-";
 
+// RemoveLeftovers without waiting for the writer (the writer's own sweep).
+int RemoveLeftoversNow(const fs::path& path);
+
 struct Request {
     fs::path path;
     Completion onComplete;
@@ -136,7 +139,7 @@ private:
         for (Request& r : job.requests) {
             Written w{std::move(r), false, encodeError};
             if (!png.empty()) {
-                RemoveLeftovers(w.request.path);
+                RemoveLeftoversNow(w.request.path);
                 w.ok = WriteFileAtomically(w.request.path, png, &w.error);
             }
             done.push_back(std::move(w));
@@ -331,6 +334,13 @@ bool WritePngAtomically(const fs::path& path, int width, int height,
 }
 
 int RemoveLeftovers(const fs::path& path) {
+    TheQueue().writer.WaitIdle();  // a write in flight keeps its temporary
+    return RemoveLeftoversNow(path);
+}
+
+namespace {
+
+int RemoveLeftoversNow(const fs::path& path) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const std::string prefix = path.filename().string() + kTemporaryMark;
     int removed = 0;
@@ -346,5 +356,7 @@ int RemoveLeftovers(const fs::path& path) {
     }
     return removed;
 }
+
+}  // namespace
 
 }  // namespace Engine::ScreenCapture

@@ -84,6 +84,7 @@ bool WritePngAtomically(const std::filesystem::path& path, int width, int height
                         std::span<const std::uint8_t> rgba, std::string* error = nullptr);
 // Removes the temporary files that writes to `path` left when they were cut off (the
 // process killed mid-write); returns how many. Only "<name>.part-*" files beside `path`.
+// Main thread: waits for the writes in flight first, so it never takes a live one's.
 int RemoveLeftovers(const std::filesystem::path& path);
 
 }  // namespace ScreenCapture

@@ -161,6 +161,23 @@ TEST_F(ShowingPanelTest, HidingDuringAShareBringsTheControlsBackAtTheNextShow) {
     EXPECT_TRUE(runtime.StepUntil([&] { return !panel->IsSharing(); }, 100));
 }
 
+// A share's capture cut off by a kill leaves its temporary beside the screenshot: a
+// panel that can share removes it when it is made, and nothing of other names.
+TEST_F(ShowingPanelTest, APanelRemovesWhatACutOffCaptureOfTheScreenshotLeft) {
+    const std::filesystem::path shot = UI::ShowingPanel::ScreenshotPath();
+    const std::filesystem::path data = shot.parent_path();
+    const std::string cutOff = shot.filename().string() + ".part-4242-1";
+    for (const std::string& name :
+         {cutOff, std::string("other.png.part-4242-1"), std::string("db.json.tmp-0123456789ab")})
+        ASSERT_TRUE(Files::WriteAll(data / name, "left"));
+    MakePanel<UI::ShowingPanel>("SecondPanel", [&](UI::ShowingPanel& p, RectTransform* r) {
+        p.photoButton.Reset(MakeButton("PhotoButton", r));
+    });
+    EXPECT_FALSE(std::filesystem::exists(data / cutOff));
+    EXPECT_TRUE(std::filesystem::exists(data / "other.png.part-4242-1"));
+    EXPECT_TRUE(std::filesystem::exists(data / "db.json.tmp-0123456789ab"));
+}
+
 TEST_F(ShowingPanelTest, APanelWithoutAPhotoButtonNeverShares) {
     auto* bare =
         MakePanel<UI::ShowingPanel>("BarePanel", [&](UI::ShowingPanel& p, RectTransform* r) {

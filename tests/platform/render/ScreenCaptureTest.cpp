@@ -277,6 +277,14 @@ TEST_F(ScreenCaptureTest, OnlyTheTargetsOwnLeftoversAreRemoved) {
               (std::vector<std::string>{"other.png.part-1", "shot.png", "shot.png.part-",
                                         "shot.png.part-folder", "shot.png.tmp-0123456789ab",
                                         "shot.pngpart-1"}));
+
+    // Asked for while a write of the name is in flight, the sweep leaves that one alone.
+    Seen inFlight;
+    ScreenCapture::CaptureToFile(folder / "shot.png", Record(inFlight, 512, 512));
+    ScreenCapture::ServePending(512, 512, Noise(512, 512, 4));
+    ScreenCapture::RemoveLeftovers(folder / "shot.png");
+    ScreenCapture::WaitForWrites();
+    EXPECT_TRUE(inFlight.ok && inFlight.wholeWhenRun);
 }
 
 TEST_F(ScreenCaptureTest, ARequestNoRendererCanServeFailsAtOnce) {
