@@ -71,6 +71,62 @@ Png::EncodeOptions CaptureOptions() {
     return options;
 }
 
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
+
+// Writes `bytes` to a new temporary file beside `path`, flushes it to disk and renames it
+// over `path`; on failure the temporary is removed and `error` says why.
+bool WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                         std::string* error) {
+    static std::atomic<unsigned> counter{0};
+    auto fail = [error](std::string text) {
+        if (error) *error = std::move(text);
+        return false;
+    };
+    if (path.filename().empty()) return fail("not a file path");
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = path;
+        temporary += kTemporaryMark + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter.fetch_add(1) + 1);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return fail("cannot create " + temporary.string() + ": " + ErrnoText(errno));
+    auto discard = [&](const char* what) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temporary.c_str());
+        return fail(std::string(what) + " " + temporary.string() + ": " + ErrnoText(err));
+    };
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return discard("cannot write");
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // On disk before the rename, so that not even a power cut leaves a part under the name.
+    if (::fsync(fd) != 0) return discard("cannot flush");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return discard("cannot close");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        return fail("cannot rename " + temporary.string() + " to " + path.string() + ": " +
+                    ErrnoText(err));
+    }
+    return true;
+}
+
 // The worker: encodes and writes the served frames one after the other, in order.
 class Writer {
 public:
@@ -147,11 +203,6 @@ private:
         return done;
     }
 
-public:
-    static bool WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                    std::string* error);
-
-private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -162,60 +213,6 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
-
-std::string ErrnoText(int err) {
-    return std::generic_category().message(err);
-}
-
-bool Writer::WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
-                                 std::string* error) {
-    static std::atomic<unsigned> counter{0};
-    auto fail = [error](std::string text) {
-        if (error) *error = std::move(text);
-        return false;
-    };
-    if (path.filename().empty()) return fail("not a file path");
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = path;
-        temporary += kTemporaryMark + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1) + 1);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return fail("cannot create " + temporary.string() + ": " + ErrnoText(errno));
-    auto discard = [&](const char* what) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail(std::string(what) + " " + temporary.string() + ": " + ErrnoText(err));
-    };
-    const std::uint8_t* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return discard("cannot write");
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    // On disk before the rename, so that not even a power cut leaves a part under the name.
-    if (::fsync(fd) != 0) return discard("cannot flush");
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return discard("cannot close");
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temporary.c_str());
-        return fail("cannot rename " + temporary.string() + " to " + path.string() + ": " +
-                    ErrnoText(err));
-    }
-    return true;
-}
 
 struct Queue {
     Queue() = default;
@@ -330,7 +327,7 @@ bool WritePngAtomically(const fs::path& path, int width, int height,
                         std::span<const std::uint8_t> rgba, std::string* error) {
     const std::vector<std::uint8_t> png = Png::Encode(width, height, rgba, CaptureOptions(), error);
     if (png.empty()) return false;
-    return Writer::WriteFileAtomically(path, png, error);
+    return WriteFileAtomically(path, png, error);
 }
 
 int RemoveLeftovers(const fs::path& path) {
