@@ -120,9 +120,7 @@ void ArDirector::OnFirstFrame() {
         optimizer->SetEnabled(false);
     }
 
-    // Run-time listeners added before are replaced; scene-data listeners stay.
-    auto subscribe = [this](Engine::Event<>& event, void (ArDirector::*handler)()) {
-        event.RemoveAllListeners();
+    auto subscribe = [this](Engine::EventSink<> event, void (ArDirector::*handler)()) {
         _connections.push_back(event.AddListener([this, handler] { (this->*handler)(); }));
     };
     if (UI::ScanningPanel* p = _scanningPanel.get()) {
@@ -135,7 +133,6 @@ void ArDirector::OnFirstFrame() {
     }
     if (UI::ShowingPanel* p = _showingPanel.get()) {
         subscribe(p->OnResetClick(), &ArDirector::OnResetClicked);
-        p->OnPanoramaRequested().RemoveAllListeners();
         _connections.push_back(p->OnPanoramaRequested().AddListener(
             [this](AugmentedReality::Poi::InteractionPoint* const& point) {
                 OnPanoramaRequested(point);

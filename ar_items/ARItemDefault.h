@@ -6,7 +6,8 @@
 // meshes) in all its slots, the floor and the shadows are off, and the indicator
 // sequence grows the content (to scale 1, lifted to height 0.1) and the indicator
 // marker in over 0.25 s. Full show: the content sinks to height 0 (0.3 s); at 0.3 s the
-// renderers get their own materials back and floor and shadows come on, while the
+// renderers get their own materials back and floor and shadows come on (ShowOwnLook,
+// which kinds extend), while the
 // marker fades and shrinks; at 0.6 s the marker's object goes off. InitAndHide ends a
 // full show that is still running without completing it.
 #include <memory>
@@ -67,6 +68,10 @@ protected:
     void RemoveRenderer(Engine::Transform* t);
     // Every shadow projector redraws in its next frame.
     void SetShadowProjectorsDirty();
+    // The full show's step at 0.3 s: every renderer gets its own materials back (those it
+    // had when the item was made), the floor and the shadows come on. Kinds that change
+    // materials after the item was made put their changes back on top.
+    virtual void ShowOwnLook();
 
 private:
     void AddRenderer(Engine::Renderer* r);
@@ -77,7 +82,6 @@ private:
         const std::vector<Engine::Ref<Engine::Renderer>>& renderers);
     void EndFullShow();
     void DropEndedFullShows();
-    void ShowOwnLook();
 
     std::vector<Engine::Ref<Engine::Renderer>> _itemRenderers;
     std::vector<MaterialArray> _itemOriginalMaterials;

@@ -49,6 +49,13 @@ void ARItemPoiDefault::UpdateScale(float scale) {
     }
 }
 
+void ARItemPoiDefault::ShowOwnLook() {
+    ARItemDefault::ShowOwnLook();
+    for (const Engine::Ref<Poi::BasePoi>& p : pois) {
+        if (Poi::BasePoi* poi = p.get()) poi->OnOwnMaterialsRestored();
+    }
+}
+
 void ARItemPoiDefault::HidePois(bool immediate) {
     for (const Engine::Ref<Poi::BasePoi>& p : pois) {
         if (Poi::BasePoi* poi = p.get()) poi->Hide(immediate);

@@ -45,6 +45,8 @@ public:
 protected:
     void OnCreate() override;
     void UpdateScale(float scale) override;
+    // Also tells every POI that its renderers wear their own materials again.
+    void ShowOwnLook() override;
 
 private:
     std::uint32_t _poiLayerMask = 0;

@@ -64,6 +64,12 @@ void ARItemRurodur::InitAndHide() {
     ARItemDefault::InitAndHide();
 }
 
+void ARItemRurodur::ShowOwnLook() {
+    ARItemDefault::ShowOwnLook();
+    if (_currentBuildingIndex >= 0 && _currentBuildingIndex < BuildingCount())
+        SetGround(groundMaterials[static_cast<std::size_t>(_currentBuildingIndex)]);
+}
+
 void ARItemRurodur::SetGround(const std::shared_ptr<Engine::Material>& material) {
     Engine::MeshRenderer* g = ground.get();
     if (g != nullptr && material) g->SetSharedMaterial(material);

@@ -46,6 +46,9 @@ public:
 protected:
     void OnCreate() override;
     void OnFirstFrame() override;
+    // The own look puts back the ground's material of when the item was made: the
+    // current stage's material goes back on it.
+    void ShowOwnLook() override;
 
 private:
     void SetGround(const std::shared_ptr<Engine::Material>& material);

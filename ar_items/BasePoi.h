@@ -24,6 +24,9 @@ public:
     virtual void Hide(bool immediate) = 0;
     // The owning item's scale.
     virtual void UpdateScale(float scale) = 0;
+    // The owning item has put its renderers' own materials back (its full show's step),
+    // which may include this point's renderers: a point that colours them colours again.
+    virtual void OnOwnMaterialsRestored() {}
 };
 
 }  // namespace AugmentedReality::Poi

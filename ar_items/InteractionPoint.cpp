@@ -85,7 +85,7 @@ void InteractionPoint::GazeOn() {
         _gazeAnimation = Tween::Scale(*_visualTransform, activeScale, kGazeDuration)
                              .SetEase(Tween::Ease::InCubic);
     }
-    if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(activeColor);
+    SetVisualColor(activeColor);
     UpdateLineWidth(true);
     if (Engine::LineRenderer* line = lineRenderer.get()) line->endColor = activeColor;
 }
@@ -97,8 +97,19 @@ void InteractionPoint::GazeOff() {
                              .SetEase(Tween::Ease::InCubic);
     }
     UpdateLineWidth(false);
-    if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(passiveColor);
+    SetVisualColor(passiveColor);
     if (Engine::LineRenderer* line = lineRenderer.get()) line->endColor = passiveColor;
+}
+
+void InteractionPoint::SetVisualColor(const Engine::Color& color) {
+    _gazeColor = color;
+    if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(color);
+}
+
+void InteractionPoint::OnOwnMaterialsRestored() {
+    if (_gazeColor) {
+        if (Engine::MeshRenderer* r = _visualRenderer.get()) r->material().SetColor(*_gazeColor);
+    }
 }
 
 void InteractionPoint::UpdateScale(float scale) {

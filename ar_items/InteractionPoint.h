@@ -8,6 +8,7 @@
 // enables it again, first snapping it to zero position and scale when it was disabled,
 // so that it always grows out of its parent's origin.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ar_items/BasePoi.h"
@@ -47,6 +48,8 @@ public:
     void Show() override;
     void Hide(bool immediate) override;
     void UpdateScale(float scale) override;
+    // The gaze colour goes back on the visual's material.
+    void OnOwnMaterialsRestored() override;
 
     Engine::Transform* VisualTransform() const { return _visualTransform; }
     Engine::MeshRenderer* VisualRenderer() const { return _visualRenderer.get(); }
@@ -62,6 +65,7 @@ protected:
 private:
     void UpdateLinePoints();
     void UpdateLineWidth(bool selected);
+    void SetVisualColor(const Engine::Color& color);
 
     Tween::Handle _showHideAnimation;
     Tween::Handle _gazeAnimation;
@@ -69,6 +73,8 @@ private:
     Engine::Transform* _visualTransform = nullptr;
     Engine::Ref<Engine::MeshRenderer> _visualRenderer;
     float _actualScale = 0.0f;
+    // The colour of the last gaze on or off; none before the first.
+    std::optional<Engine::Color> _gazeColor;
 };
 
 }  // namespace AugmentedReality::Poi

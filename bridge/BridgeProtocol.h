@@ -24,14 +24,14 @@ namespace WebView {
 
 // The page's commands, in the order of bridge/BridgeCommands.h.
 enum class BridgeCommand {
-#define VOSPERA_BRIDGE_ENUM(command, word, event, handler) command,
+#define VOSPERA_BRIDGE_ENUM(command, word, event) command,
     VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_ENUM)
 #undef VOSPERA_BRIDGE_ENUM
 };
 
 // The command words, indexed by `BridgeCommand`.
 inline constexpr std::array kBridgeCommandWords = {
-#define VOSPERA_BRIDGE_WORD(command, word, event, handler) std::string_view(word),
+#define VOSPERA_BRIDGE_WORD(command, word, event) std::string_view(word),
     VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_WORD)
 #undef VOSPERA_BRIDGE_WORD
 };

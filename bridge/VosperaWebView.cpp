@@ -101,16 +101,17 @@ bool VosperaWebView::PageIsTrusted() const {
     return IsComparableOrigin(appOrigin) && view->CurrentOrigin() == appOrigin;
 }
 
-void VosperaWebView::SendMessage(const std::string& eventType, const std::string& jsonData) {
+void VosperaWebView::SendMessage(std::string_view eventType, const std::string& jsonData) {
     WebViewComponent* view = _webViewObject.get();
     if (view == nullptr) {
-        Engine::Log::Warning("Bridge event '" + eventType + "' dropped: no web view", this);
+        Engine::Log::Warning("Bridge event '" + std::string(eventType) + "' dropped: no web view",
+                             this);
         return;
     }
     if (!PageIsTrusted()) {
-        Engine::Log::Warning("Bridge event '" + eventType + "' dropped: the current page (" +
-                                 view->CurrentUrl() + ") is not on the web application's origin (" +
-                                 AppOrigin() + ")",
+        Engine::Log::Warning("Bridge event '" + std::string(eventType) +
+                                 "' dropped: the current page (" + view->CurrentUrl() +
+                                 ") is not on the web application's origin (" + AppOrigin() + ")",
                              this);
         return;
     }
@@ -156,7 +157,7 @@ std::string PageMessageLogText(const std::string& message, const PageMessage& pa
 }
 
 std::string EventScriptLogText(std::string_view eventType, std::string_view detail) {
-    if (eventType == "restoredDB") {
+    if (eventType == kRestoredDbEvent) {
         return BuildEventScript(eventType, DatabaseTextPlaceholder(detail.size()));
     }
     return BuildEventScript(eventType, detail);

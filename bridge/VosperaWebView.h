@@ -53,7 +53,7 @@ public:
     // OnBackupDatabaseRequest, OnCheckARAvailability, OnUnlockOrientation, OnLockOrientation,
     // OnScreenPortrait, OnScreenLandscape, OnAppRate, OnAppRecommend, OnGetVersion and
     // OnWebViewLoaded.
-#define VOSPERA_BRIDGE_EVENT(command, word, event, handler) VoWebViewEvent event;
+#define VOSPERA_BRIDGE_EVENT(command, word, event) VoWebViewEvent event;
     VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_EVENT)
 #undef VOSPERA_BRIDGE_EVENT
 
@@ -67,7 +67,7 @@ public:
     bool SendGoBack();
     // Sends the bridge event `eventType` with `jsonData` as its detail to the current page
     // (only while it is on the web application's origin).
-    void SendMessage(const std::string& eventType, const std::string& jsonData);
+    void SendMessage(std::string_view eventType, const std::string& jsonData);
 
     // Whether the current page is on the web application's origin.
     bool PageIsTrusted() const;
@@ -85,7 +85,7 @@ private:
 
     // The events' places, indexed by `CommandIndex`.
     static constexpr VoWebViewEvent VosperaWebView::*kEvents[] = {
-#define VOSPERA_BRIDGE_EVENT_MEMBER(command, word, event, handler) &VosperaWebView::event,
+#define VOSPERA_BRIDGE_EVENT_MEMBER(command, word, event) &VosperaWebView::event,
         VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_EVENT_MEMBER)
 #undef VOSPERA_BRIDGE_EVENT_MEMBER
     };

@@ -10,7 +10,15 @@ function(vospera_target_options target)
   endif()
 endfunction()
 
-if(VOSPERA_SANITIZE)
+if(VOSPERA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VOSPERA_FUZZ needs clang (libFuzzer); use the fuzz preset")
+  endif()
+  # Everything the targets link is instrumented for coverage; only the targets get libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VOSPERA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -50,6 +50,23 @@ bool IsBlank(std::string_view text) {
     return true;
 }
 
+// A scene name from the page as a log line quotes it: control bytes percent-escaped (a
+// line break cannot start a line of its own), at most 120 bytes.
+std::string LoggedName(std::string_view name) {
+    constexpr std::size_t kMax = 120;
+    std::string out;
+    for (std::size_t i = 0; i < name.size() && i < kMax; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            Engine::Text::AppendPercentEscaped(out, byte);
+        } else {
+            out += name[i];
+        }
+    }
+    if (name.size() > kMax) out += "...";
+    return out;
+}
+
 // Kills every tween of the package without completing it.
 void KillAllTweens() {
     if (Tween::Manager* tweens = Tween::Manager::CurrentOrNull()) tweens->KillAll(false);
@@ -107,12 +124,51 @@ void MainController::OnCreate() {
             this);
         return;
     }
-    // One connection per bridge command, each to its handler (BridgeCommands.h).
+    // One connection per bridge command, each to its handler.
     _connections.clear();
-#define VOSPERA_BRIDGE_SUBSCRIBE(command, word, event, handler) \
-    _connections.push_back(host->event.AddListener(Answer(this, &MainController::handler)));
-    VOSPERA_BRIDGE_COMMANDS(VOSPERA_BRIDGE_SUBSCRIBE)
-#undef VOSPERA_BRIDGE_SUBSCRIBE
+    for (std::size_t i = 0; i < WebView::kBridgeCommandCount; ++i) {
+        const auto command = static_cast<WebView::BridgeCommand>(i);
+        _connections.push_back(host->EventOf(command).AddListener(HandlerOf(command)));
+    }
+}
+
+// The switch names every command (the build treats a missing case as an error), so a
+// command added to the bridge cannot go unanswered.
+std::function<void(const std::string&)> MainController::HandlerOf(WebView::BridgeCommand command) {
+    using Command = WebView::BridgeCommand;
+    switch (command) {
+        case Command::HideWebView:
+            return Answer(this, &MainController::HideWebview);
+        case Command::SetLanguage:
+            return Answer(this, &MainController::SetLanguage);
+        case Command::RequestLocationPermission:
+            return Answer(this, &MainController::UserLocationPermissionRequest);
+        case Command::LaunchArScene:
+            return Answer(this, &MainController::LaunchArScene);
+        case Command::RestoreDatabase:
+            return Answer(this, &MainController::RestoreDatabase);
+        case Command::BackupDatabase:
+            return Answer(this, &MainController::BackupDatabase);
+        case Command::CheckArAvailability:
+            return Answer(this, &MainController::CheckArAvailability);
+        case Command::UnlockOrientation:
+            return Answer(this, &MainController::UnlockOrientation);
+        case Command::LockOrientation:
+            return Answer(this, &MainController::LockOrientation);
+        case Command::ScreenPortrait:
+            return Answer(this, &MainController::ScreenPortrait);
+        case Command::ScreenLandscape:
+            return Answer(this, &MainController::ScreenLandscape);
+        case Command::AppRate:
+            return Answer(this, &MainController::AppRate);
+        case Command::AppRecommend:
+            return Answer(this, &MainController::AppRecommend);
+        case Command::GetVersion:
+            return Answer(this, &MainController::GetVersion);
+        case Command::PwaIsReady:
+            return Answer(this, &MainController::WebViewLoaded);
+    }
+    return {};
 }
 
 void MainController::OnDestroy() {
@@ -147,7 +203,12 @@ Engine::Routine MainController::StartUp() {
         co_await Engine::WaitFrame{};
     }
 
-    if (WebView::VosperaWebView* host = _vosperaWebView.get()) host->Show();
+    // A page may launch a scene before the start-up ends: its last steps then leave the
+    // web view, the frame rate, the UI camera and the running tweens to the scene change
+    // and the scene (closing it shows the web view and slows down as usual).
+    if (!ArSceneOpenOrChanging()) {
+        if (WebView::VosperaWebView* host = _vosperaWebView.get()) host->Show();
+    }
     co_await Engine::WaitSeconds{1.0f};
 
     if (Engine::Camera* camera = uiCamera.get()) {
@@ -160,11 +221,15 @@ Engine::Routine MainController::StartUp() {
 
     co_await Engine::WaitFrame{};
 
-    SetUiCameraActive(false);
-    QualityController::SlowDownMorvel();
+    const bool arScene = ArSceneOpenOrChanging();
+    if (!arScene) {
+        SetUiCameraActive(false);
+        QualityController::SlowDownMorvel();
+    }
+    // The splash's tweens (the spinner) go with its object.
     if (UI::VosperaUiAnimation* splash = vosperaUiAnimation.get())
         Engine::Destroy(splash->sceneObject());
-    KillAllTweens();
+    if (!arScene) KillAllTweens();
 }
 
 // ---- scene changes -------------------------------------------------------------------
@@ -173,10 +238,26 @@ bool MainController::IsChangingScene() const {
     return _launchCoroutine.IsRunning();
 }
 
+bool MainController::ArSceneOpenOrChanging() const {
+    return IsChangingScene() || !RootSceneIsActive();
+}
+
 void MainController::LaunchArScene(const std::string& arSceneName) {
-    if (IsChangingScene()) return;
+    if (IsChangingScene()) {
+        Engine::Log::Warning("launchArScene of '" + LoggedName(arSceneName) +
+                                 "' dropped: " + _sceneChange + " still runs",
+                             this);
+        return;
+    }
     Engine::Scene* active = Engine::Runtime::Current().scenes().GetActiveScene();
-    if (active == nullptr || IsBlank(active->name()) || active->name() != ROOT_SCENE_NAME) return;
+    if (active == nullptr || IsBlank(active->name()) || active->name() != ROOT_SCENE_NAME) {
+        Engine::Log::Warning("launchArScene of '" + LoggedName(arSceneName) +
+                                 "' dropped: the scene '" +
+                                 (active != nullptr ? active->name() : std::string()) +
+                                 "' is open, not the root scene",
+                             this);
+        return;
+    }
     if (EqualsIgnoreCase(arSceneName, ROOT_SCENE_NAME)) {
         Engine::Log::Warning("launchArScene refused: '" + arSceneName + "' is the root scene",
                              this);
@@ -191,6 +272,7 @@ void MainController::ShutdownArScene() {
 }
 
 Engine::Routine MainController::LaunchScene(std::string sceneName) {
+    _sceneChange = "the launch of '" + LoggedName(sceneName) + "'";
     SetUiCameraActive(true);
     QualityController::SpeedUpMorvel();
     if (WebView::VosperaWebView* host = _vosperaWebView.get()) host->Hide();
@@ -249,6 +331,7 @@ Engine::Routine MainController::LaunchScene(std::string sceneName) {
 }
 
 Engine::Routine MainController::UnloadScene() {
+    _sceneChange = "the close of the AR scene (with its 5 s rest)";
     Engine::SceneManager& scenes = Engine::Runtime::Current().scenes();
 
     Caught([] { ScreenController::LockOrientation(); });
@@ -318,7 +401,7 @@ bool MainController::RootSceneIsActive() const {
 
 // ---- bridge handlers -----------------------------------------------------------------
 
-void MainController::SendToPage(const std::string& eventType, const std::string& jsonData) {
+void MainController::SendToPage(std::string_view eventType, const std::string& jsonData) {
     if (WebView::VosperaWebView* host = _vosperaWebView.get())
         host->SendMessage(eventType, jsonData);
 }
@@ -332,7 +415,7 @@ void MainController::HideWebview(const std::string& /*data*/) {
 }
 
 void MainController::RestoreDatabase(const std::string& /*data*/) {
-    SendToPage("restoredDB", _databaseService->RestoreDatabase());
+    SendToPage(WebView::kRestoredDbEvent, _databaseService->RestoreDatabase());
 }
 
 void MainController::UserLocationPermissionRequest(const std::string& /*data*/) {
@@ -346,7 +429,7 @@ void MainController::CheckArAvailability(const std::string& /*data*/) {
 
 void MainController::ResolveArAvailability() {
     ArAvailabilityChecker* checker = _arAvailabilityChecker.get();
-    SendToPage("arStatus",
+    SendToPage(WebView::kArStatusEvent,
                checker != nullptr && checker->IsAvailable() ? "AVAILABLE" : "NOT_AVAILABLE");
 }
 
@@ -376,7 +459,7 @@ void MainController::SetLanguage(const std::string& data) {
 }
 
 void MainController::GetVersion(const std::string& /*data*/) {
-    SendToPage("morvelVersion", Engine::Application::Version());
+    SendToPage(WebView::kVersionEvent, Engine::Application::Version());
 }
 
 void MainController::AppRate(const std::string& /*data*/) {

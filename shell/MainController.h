@@ -5,15 +5,22 @@
 // unloads them again, and handles the back key at the root.
 //
 // One guard (`_launchCoroutine`) serialises every scene change: while a launch or an unload
-// runs, further launch and shutdown requests are dropped. A launch that cannot open its
+// runs, further launch and shutdown requests are dropped (a dropped launch is logged as a
+// warning naming the scene and why). A launch that cannot open its
 // scene (refused camera permission, unknown scene, load error, activation failure) runs the
 // unload steps, so that the web view comes back.
+//
+// The start-up may still run when the page launches a scene: its last steps (showing the
+// web view, the UI camera off, the low-power mode, stopping all tweens) are skipped while
+// an AR scene is open or a scene change runs; the splash goes in any case.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/BridgeProtocol.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
@@ -69,6 +76,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The handler that answers `command`.
+    std::function<void(const std::string&)> HandlerOf(WebView::BridgeCommand command);
     // Bridge handlers, one per event of the web-view host.
     void BackupDatabase(const std::string& data);
     void HideWebview(const std::string& data);
@@ -88,13 +97,15 @@ private:
 
     void ResolveArAvailability();
     bool RootSceneIsActive() const;
+    // Whether an AR scene is the active scene or a launch or close runs.
+    bool ArSceneOpenOrChanging() const;
 
     Engine::Routine StartUp();
     Engine::Routine LaunchScene(std::string sceneName);
     Engine::Routine UnloadScene();
 
     void SetUiCameraActive(bool active);
-    void SendToPage(const std::string& eventType, const std::string& jsonData);
+    void SendToPage(std::string_view eventType, const std::string& jsonData);
 
     std::unique_ptr<WebView::DatabaseService> _databaseService;
     Engine::Ref<WebView::VosperaWebView> _vosperaWebView;
@@ -102,6 +113,8 @@ private:
     bool _webViewIsReady = false;
     float _watchDogTimer = 0.0f;
     Engine::RoutineHandle _launchCoroutine;
+    // What the guard holds, for the log line of a dropped launch.
+    std::string _sceneChange;
 
     // The handlers' connections to the host's events; they go with the shell.
     std::vector<Engine::Connection> _connections;

@@ -35,14 +35,14 @@ void GenericPanel::Hide() {
 
 void GenericPanel::TouchOnBlankScreen(Engine::Vector3 /*position*/) {}
 
-Engine::Event<>& GenericPanel::OnCloseClick() {
+Engine::EventSink<> GenericPanel::OnCloseClick() {
     return ClickOf(closeButton.get(), "closeButton");
 }
 
-Engine::Event<>& GenericPanel::ClickOf(Engine::Button* button, const char* field) {
-    if (button != nullptr) return button->onClick;
+Engine::EventSink<> GenericPanel::ClickOf(Engine::Button* button, const char* field) {
+    if (button != nullptr) return Engine::EventSink<>(button->onClick);
     Engine::Log::Warning(objectName() + ": no " + std::string(field) + " set", this);
-    return _missingButtonEvent;
+    return Engine::EventSink<>(_missingButtonEvent);
 }
 
 }  // namespace UI

@@ -33,14 +33,14 @@ public:
     virtual void TouchOnBlankScreen(Engine::Vector3 position);
 
     // The close button's click event.
-    Engine::Event<>& OnCloseClick();
+    Engine::EventSink<> OnCloseClick();
 
 protected:
     void OnCreate() override;
     void OnFirstFrame() override { Hide(); }
 
     // The event of a button, or (with a warning naming the field) an event nothing raises.
-    Engine::Event<>& ClickOf(Engine::Button* button, const char* field);
+    Engine::EventSink<> ClickOf(Engine::Button* button, const char* field);
 
 private:
     Engine::Ref<Engine::CanvasGroup> _canvasGroup;

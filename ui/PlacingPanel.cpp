@@ -2,15 +2,15 @@
 
 namespace UI {
 
-Engine::Event<>& PlacingPanel::RoundClick(RoundButton* button, const char* field) {
+Engine::EventSink<> PlacingPanel::RoundClick(RoundButton* button, const char* field) {
     return button != nullptr ? button->OnClick() : ClickOf(nullptr, field);
 }
 
-Engine::Event<>& PlacingPanel::OnPlaceClick() {
+Engine::EventSink<> PlacingPanel::OnPlaceClick() {
     return RoundClick(placeButton.get(), "placeButton");
 }
 
-Engine::Event<>& PlacingPanel::OnScaleClick() {
+Engine::EventSink<> PlacingPanel::OnScaleClick() {
     return RoundClick(scaleButton.get(), "scaleButton");
 }
 
@@ -30,7 +30,8 @@ void PlacingPanel::Hide() {
 }
 
 void PlacingPanel::TouchOnBlankScreen(Engine::Vector3 /*position*/) {
-    OnPlaceClick().Invoke();
+    RoundButton* place = placeButton.get();
+    if (Engine::Button* b = place != nullptr ? place->button.get() : nullptr) b->onClick.Invoke();
 }
 
 }  // namespace UI

@@ -19,8 +19,8 @@ public:
         f("placeButton", &PlacingPanel::placeButton)("scaleButton", &PlacingPanel::scaleButton);
     }
 
-    Engine::Event<>& OnPlaceClick();
-    Engine::Event<>& OnScaleClick();
+    Engine::EventSink<> OnPlaceClick();
+    Engine::EventSink<> OnScaleClick();
 
     void ShowButtons();
     void HideButtons(bool immediate);
@@ -29,7 +29,7 @@ public:
     void TouchOnBlankScreen(Engine::Vector3 position) override;
 
 private:
-    Engine::Event<>& RoundClick(RoundButton* button, const char* field);
+    Engine::EventSink<> RoundClick(RoundButton* button, const char* field);
 };
 
 }  // namespace UI

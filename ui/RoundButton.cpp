@@ -6,10 +6,14 @@
 
 namespace UI {
 
-Engine::Event<>& RoundButton::OnClick() {
-    if (Engine::Button* b = button.get()) return b->onClick;
+Engine::EventSink<> RoundButton::OnClick() {
+    if (Engine::Button* b = button.get()) return Engine::EventSink<>(b->onClick);
     Engine::Log::Warning(objectName() + ": no button set", this);
-    return _missingButtonEvent;
+    return Engine::EventSink<>(_missingButtonEvent);
+}
+
+void RoundButton::RemoveClickListeners() {
+    if (Engine::Button* b = button.get()) b->onClick.RemoveAllListeners();
 }
 
 void RoundButton::KillAnimation() {

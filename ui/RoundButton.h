@@ -25,7 +25,10 @@ public:
     }
 
     // The button's click event (an event nothing raises when the button is missing).
-    Engine::Event<>& OnClick();
+    Engine::EventSink<> OnClick();
+    // Removes the run-time listeners of the click event (the scene's own stay): for the panel
+    // that holds the button and takes its clicks over.
+    void RemoveClickListeners();
     // Animates in; a positive delay holds the start back by that many seconds.
     void Show(float delay);
     void Hide(bool immediate);

@@ -27,7 +27,7 @@ void ShowingPanel::OnCreate() {
     GenericPanel::OnCreate();
 }
 
-Engine::Event<>& ShowingPanel::OnResetClick() {
+Engine::EventSink<> ShowingPanel::OnResetClick() {
     return ClickOf(resetButton.get(), "resetButton");
 }
 
@@ -111,7 +111,7 @@ Engine::Routine ShowingPanel::ShareScreenshotCoroutine() {
     Engine::ShareSheet::Share(content);
 
     if (auto* host = Engine::FindObjectOfType<WebView::VosperaWebView>()) {
-        host->SendMessage("arScreenshotShared", "");
+        host->SendMessage(WebView::kScreenshotSharedEvent, "");
     }
 }
 

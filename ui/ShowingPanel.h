@@ -46,8 +46,10 @@ public:
         f.Method("OnShareScreenShot", &ShowingPanel::OnShareScreenShot);
     }
 
-    PanoramaRequestEvent& OnPanoramaRequested() { return _onPanoramaRequested; }
-    Engine::Event<>& OnResetClick();
+    Engine::EventSink<AugmentedReality::Poi::InteractionPoint*> OnPanoramaRequested() {
+        return Engine::EventSink<AugmentedReality::Poi::InteractionPoint*>(_onPanoramaRequested);
+    }
+    Engine::EventSink<> OnResetClick();
 
     void Show() override;
 
@@ -68,8 +70,15 @@ public:
 
 protected:
     void OnCreate() override;
+    // Raises `OnPanoramaRequested` for `point`.
+    void RequestPanorama(AugmentedReality::Poi::InteractionPoint* point) {
+        _onPanoramaRequested.Invoke(point);
+    }
 
 private:
+    // Tests raise the panel's events as its controls would.
+    friend struct ShowingPanelTestAccess;
+
     Engine::Routine ShareScreenshotCoroutine();
     void SetControlsActive(bool active);
 

@@ -17,9 +17,8 @@ void ShowingPanelBuilder::Subscribe(RoundButton* button, const char* field,
         Engine::Log::Warning(objectName() + ": no " + std::string(field) + " set", this);
         return;
     }
-    Engine::Event<>& click = button->OnClick();
-    click.RemoveAllListeners();
-    connection = click.AddListener([this, handler] { (this->*handler)(); });
+    button->RemoveClickListeners();
+    connection = button->OnClick().AddListener([this, handler] { (this->*handler)(); });
 }
 
 void ShowingPanelBuilder::OnFirstFrame() {

@@ -25,13 +25,13 @@ void ShowingPanelInteractionPoint::OnFirstFrame() {
     }
     FindCamera();
     if (RoundButton* b = actionButton.get()) {
-        b->OnClick().RemoveAllListeners();
+        b->RemoveClickListeners();
         _actionConnection = b->OnClick().AddListener([this] { PoiActionClicked(); });
     } else {
         Engine::Log::Warning(objectName() + ": no actionButton set", this);
     }
     if (RoundButton* b = arrowHideShowButton.get()) {
-        b->OnClick().RemoveAllListeners();
+        b->RemoveClickListeners();
         _arrowConnection = b->OnClick().AddListener([this] { ArrowHideShowClicked(); });
     } else {
         Engine::Log::Warning(objectName() + ": no arrowHideShowButton set", this);
@@ -115,7 +115,7 @@ void ShowingPanelInteractionPoint::PoiActionClicked() {
     InteractionPoint* selected = _selectedInteractionPoint.get();
     if (selected == nullptr) return;
     if (ARItemPoiDefault* item = _arItemInteractionPoints.get()) item->HidePois(false);
-    OnPanoramaRequested().Invoke(selected);
+    RequestPanorama(selected);
 }
 
 void ShowingPanelInteractionPoint::ArrowHideShowClicked() {

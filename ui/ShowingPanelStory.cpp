@@ -26,7 +26,7 @@ void ShowingPanelStory::OnFirstFrame() {
     }
     FindCamera();
     if (RoundButton* b = actionButton.get()) {
-        b->OnClick().RemoveAllListeners();
+        b->RemoveClickListeners();
         _actionConnection = b->OnClick().AddListener([this] { ActionButtonClicked(); });
     } else {
         Engine::Log::Warning(objectName() + ": no actionButton set", this);

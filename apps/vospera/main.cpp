@@ -56,6 +56,7 @@
 #include "bridge/WebViewComponent.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/desktop/LocalServer.h"
 #include "platform/device/Permissions.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Lookup.h"
@@ -64,9 +65,6 @@
 #include "platform/render/ScreenCapture.h"
 #include "platform/tween/EngineTweens.h"
 #include "platform/webview/WebView.h"
-#ifdef VOSPERA_HAVE_LOCAL_SERVER
-#include "platform/desktop/LocalServer.h"
-#endif
 
 #ifndef VOSPERA_SCENE_DIR
 #define VOSPERA_SCENE_DIR "scenes"
@@ -282,9 +280,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<VosperaApp::WindowMode> windowMode;
-#ifdef VOSPERA_HAVE_LOCAL_SERVER
     std::unique_ptr<Engine::LocalServer> headlessServer;  // stops when main returns
-#endif
     if (windowed) {
         windowMode = std::make_unique<VosperaApp::WindowMode>(runtime);
         std::string error;
@@ -296,7 +292,6 @@ int main(int argc, char** argv) {
         if (!options.url.empty()) {
             WebView::VosperaWebView::SetBaseUrl(options.url);
         } else {
-#ifdef VOSPERA_HAVE_LOCAL_SERVER
             headlessServer = std::make_unique<Engine::LocalServer>(options.webAppDir);
             if (!headlessServer->Start()) {
                 std::fprintf(stderr, "vospera: cannot serve the web application from %s\n",
@@ -304,7 +299,6 @@ int main(int argc, char** argv) {
                 return 2;
             }
             WebView::VosperaWebView::SetBaseUrl(headlessServer->Url("/"));
-#endif
         }
         WebView::WebViewComponent::SetBackendFactory(
             [] { return std::make_unique<VosperaApp::PrintingWebView>(stdout); });

@@ -12,11 +12,9 @@
 #include "platform/core/Application.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/LocalServer.h"
+#include "platform/desktop/WindowSurface.h"
 #include "platform/render/Camera.h"
 #include "platform/webview/GtkWebView.h"
-#ifdef VOSPERA_HAVE_WINDOW_SURFACE
-#include "platform/desktop/WindowSurface.h"
-#endif
 
 namespace VosperaApp {
 
@@ -29,9 +27,7 @@ struct WindowMode::State {
     Engine::Runtime& runtime;
     std::unique_ptr<Engine::LocalServer> server;
     std::unique_ptr<Engine::DesktopWindow> window;
-#ifdef VOSPERA_HAVE_WINDOW_SURFACE
     std::unique_ptr<Engine::WindowSurface> surface;  // goes before the window
-#endif
     std::string url;
     bool factorySet = false;
 };
@@ -40,9 +36,7 @@ WindowMode::WindowMode(Engine::Runtime& runtime) : state_(std::make_unique<State
 
 WindowMode::~WindowMode() {
     if (state_->factorySet) WebView::WebViewComponent::SetBackendFactory({});
-#ifdef VOSPERA_HAVE_WINDOW_SURFACE
     state_->surface.reset();
-#endif
     state_->window.reset();
     if (state_->server) state_->server->Stop();
 }
@@ -96,7 +90,6 @@ const std::string& WindowMode::Url() const {
 }
 
 Engine::RenderSurface* WindowMode::RenderSurface(std::string& error) {
-#ifdef VOSPERA_HAVE_WINDOW_SURFACE
     State& s = *state_;
     if (!s.window) {
         error = "the window is not open";
@@ -104,10 +97,6 @@ Engine::RenderSurface* WindowMode::RenderSurface(std::string& error) {
     }
     if (!s.surface) s.surface = Engine::WindowSurface::Create(*s.window, &error);
     return s.surface.get();
-#else
-    error = "this build draws no engine view in the window (EGL / GLES 3 not found)";
-    return nullptr;
-#endif
 }
 
 }  // namespace VosperaApp

@@ -189,4 +189,20 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// What an event's owner hands to others: they may add listeners, but neither raise the event
+// nor remove listeners they did not add (those stay with the owner).
+template <class... Args>
+class EventSink {
+public:
+    explicit EventSink(Event<Args...>& event) : event_(&event) {}
+
+    Connection AddListener(typename Event<Args...>::Callback callback) const {
+        return event_->AddListener(std::move(callback));
+    }
+    std::size_t ListenerCount() const { return event_->ListenerCount(); }
+
+private:
+    Event<Args...>* event_;
+};
+
 }  // namespace Engine

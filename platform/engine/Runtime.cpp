@@ -206,7 +206,7 @@ void Runtime::RunFirstFrameSteps() {
 void Runtime::QueueDestroy(Object& o) {
     if (o.IsDestroyPending()) return;
     o.destroyPending_ = true;
-    destroyQueue_.push_back(&o);
+    destroyQueue_.push_back(o.weak_from_this());
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -266,17 +266,22 @@ void Runtime::DestroyScene(Scene& scene) {
     scene.roots_.clear();
     for (auto& o : objects) o->components_.clear();
     objects.clear();
+    // Destroys asked for during the unload named objects that are gone now.
+    std::erase_if(destroyQueue_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
 }
 
 void Runtime::FlushDestroys() {
     while (!destroyQueue_.empty()) {
-        std::vector<Object*> queue;
+        std::vector<std::weak_ptr<Object>> queue;
         queue.swap(destroyQueue_);
         // Keep the objects alive while the queue is worked through.
         std::vector<std::shared_ptr<Object>> hold;
         hold.reserve(queue.size());
-        for (Object* o : queue) hold.push_back(o->shared_from_this());
-        for (Object* o : queue) {
+        for (const std::weak_ptr<Object>& w : queue) {
+            if (std::shared_ptr<Object> o = w.lock()) hold.push_back(std::move(o));
+        }
+        for (const std::shared_ptr<Object>& held : hold) {
+            Object* o = held.get();
             if (o->IsDestroyed()) continue;
             if (auto* so = dynamic_cast<SceneObject*>(o)) {
                 DestroyNow(*so);

@@ -246,7 +246,9 @@ private:
     bool componentsDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<std::shared_ptr<RoutineTask>> routines_;
-    std::vector<Object*> destroyQueue_;
+    // Weak, so that an object freed before the flush (with its scene, or with its parent in
+    // the same flush) is no longer reached through the queue.
+    std::vector<std::weak_ptr<Object>> destroyQueue_;
     struct Hook {
         HookId id;
         FramePhase phase;

@@ -3,6 +3,7 @@
 #include "FlowTestUtil.h"
 #include "ar_items/InteractionPoint.h"
 #include "ar_session/ARDebugSessionController.h"
+#include "ar_session/ARDeviceSessionController.h"
 #include "ar_session/ClipPlaneOptimizer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "ui/PanoramaPanel.h"
@@ -10,6 +11,16 @@
 #include "ui/ShowingPanel.h"
 
 using namespace Engine;
+
+namespace UI {
+// Raises the showing panel's panorama request as its controls would.
+struct ShowingPanelTestAccess {
+    static void RequestPanorama(ShowingPanel& panel,
+                                AugmentedReality::Poi::InteractionPoint* point) {
+        panel.RequestPanorama(point);
+    }
+};
+}  // namespace UI
 
 namespace {
 
@@ -31,6 +42,8 @@ protected:
         TapBlank();
         ASSERT_EQ(State(), kShowing);
     }
+    // A click of a round button's control, as the event system raises it.
+    static void Click(Ref<UI::RoundButton>& button) { button->button->onClick.Invoke(); }
     float PlaceButtonScale() {
         return FindObjectOfType<UI::PlacingPanel>(true)->placeButton->transform().LocalScale().x;
     }
@@ -132,17 +145,17 @@ TEST_F(ArDirectorTest, PressesInTheWrongStateChangeNothing) {
     auto* poi = SceneObject::Create("Poi")->AddComponent<AugmentedReality::Poi::InteractionPoint>();
     // In scanning: place, scale, reset and a panorama request are dropped.
     const Vector3 scale = Item().transform().LocalScale();
-    placing->OnPlaceClick().Invoke();
-    placing->OnScaleClick().Invoke();
-    showing->OnResetClick().Invoke();
-    showing->OnPanoramaRequested().Invoke(poi);
+    Click(placing->placeButton);
+    Click(placing->scaleButton);
+    showing->resetButton->onClick.Invoke();
+    UI::ShowingPanelTestAccess::RequestPanorama(*showing, poi);
     runtime.Step();
     EXPECT_EQ(State(), kScanning);
     EXPECT_EQ(Item().transform().LocalScale(), scale);
 
     ToPlacingPossible();
-    showing->OnResetClick().Invoke();
-    showing->OnPanoramaRequested().Invoke(poi);
+    showing->resetButton->onClick.Invoke();
+    UI::ShowingPanelTestAccess::RequestPanorama(*showing, poi);
     EXPECT_EQ(State(), kPossible);
 
     // While the buttons shrink after the hit was lost, a place press does nothing.
@@ -150,41 +163,10 @@ TEST_F(ArDirectorTest, PressesInTheWrongStateChangeNothing) {
     runtime.Step();
     ASSERT_EQ(State(), kPlacing);
     EXPECT_GT(PlaceButtonScale(), 0.0f);
-    placing->OnPlaceClick().Invoke();
+    Click(placing->placeButton);
     EXPECT_EQ(State(), kPlacing);
     EXPECT_FALSE(Item().IsIndicator() && Item().IndicatorTween().IsPlaying() &&
                  !Item().IndicatorTween().IsBackwards());
-}
-
-TEST_F(ArDirectorTest, APanoramaDetachesTheItemAndTheBackKeyReturnsToShowing) {
-    Launch();
-    ToShowing();
-    const Vector3 placed = Item().transform().Position();
-    auto* poi = SceneObject::Create("Poi")->AddComponent<AugmentedReality::Poi::InteractionPoint>();
-    poi->titleTextKey = "morvel_duduv_library";
-    poi->imageUrl = "relative.jpg";  // no download: the loading error shows
-    FindObjectOfType<UI::ShowingPanel>(true)->OnPanoramaRequested().Invoke(poi);
-    EXPECT_EQ(State(), kPanorama);
-    EXPECT_EQ(FindObjectOfType<UI::PanoramaPanel>(true)->CurrentInteractionPoint(), poi);
-    EXPECT_TRUE(IsShown("PanoramaPanel"));
-    EXPECT_FALSE(IsShown("ShowingPanel"));
-    EXPECT_FALSE(ClipPlanesFitted());
-    TapBlank();  // taps go nowhere
-    EXPECT_EQ(State(), kPanorama);
-
-    PressBack();
-    EXPECT_EQ(State(), kShowing);
-    EXPECT_EQ(ActiveSceneName(), "AR_Test");  // the back key did not close the scene
-    EXPECT_TRUE(IsShown("ShowingPanel"));
-    EXPECT_FALSE(IsShown("PanoramaPanel"));
-    EXPECT_LT(glm::length(Item().transform().Position() - placed), 1e-4f);  // same hit
-
-    // The panorama's close button also returns; the back key in showing closes the scene.
-    FindObjectOfType<UI::ShowingPanel>(true)->OnPanoramaRequested().Invoke(poi);
-    Press("PanoramaPanel", "CloseButton");
-    EXPECT_EQ(State(), kShowing);
-    PressBack();
-    EXPECT_TRUE(StepUntil([this] { return ActiveSceneName() == "PWA_Root"; }, 3.0));
 }
 
 TEST_F(ArDirectorTest, EveryPanelsCloseButtonClosesTheScene) {
@@ -199,10 +181,184 @@ TEST_F(ArDirectorTest, EveryPanelsCloseButtonClosesTheScene) {
     }
 }
 
+// The device stack: its session controller anchors the placed item under a reference
+// point and detaches it again (the editor stack's detach does nothing).
 class ArDirectorDeviceTest : public ArDirectorTest {
 protected:
     ArDirectorDeviceTest() { Application::SetPlatform(RuntimePlatform::Android); }
+
+    AugmentedReality::ARDeviceSessionController& Session() {
+        return *FindObjectOfType<AugmentedReality::ARDeviceSessionController>();
+    }
+    // The device 1.4 m above the floor, turned down by `pitch` degrees (35: the aim meets
+    // the floor 2 m ahead; 10: the floor is in sight but the aim passes beyond it).
+    static void AimDevice(float pitch) {
+        AR::Simulation::SetDevicePose(Pose{{0, 1.4f, 0}, Math::Euler(pitch, 0, 0)});
+    }
+    // From scanning: a 4 m floor 2 m ahead appears and the device aims at it.
+    void ToPlacingPossibleOnDevice() {
+        ASSERT_TRUE(StepUntil([this] { return State() == kScanning; }, 3.0));
+        AimDevice(35);
+        AR::PlaneSpec floor;
+        floor.pose.position = {0, 0, 2};
+        floor.boundary = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+        AR::Simulation::AddPlane(*Session().planeManager, floor);
+        ASSERT_TRUE(StepUntil([this] { return State() == kPossible; }, 2.0));
+    }
+    void ToShowingOnDevice() {
+        ToPlacingPossibleOnDevice();
+        TapBlank();
+        ASSERT_EQ(State(), kShowing);
+    }
+    // The reference point the item hangs under, or none.
+    AR::ReferencePoint* ItemAnchor() {
+        Transform* parent = Item().transform().Parent();
+        return parent ? parent->sceneObject()->GetComponent<AR::ReferencePoint>() : nullptr;
+    }
+    bool Detached() {
+        return ItemAnchor() == nullptr && Session().CurrentReferencePoint() == nullptr &&
+               Item().transform().Parent() == Session().sessionOrigin->trackablesParent();
+    }
+    UI::ShowingPanel& ShowingPanel() { return *FindObjectOfType<UI::ShowingPanel>(true); }
+    AugmentedReality::Poi::InteractionPoint* MakePoi() {
+        auto* poi =
+            SceneObject::Create("Poi")->AddComponent<AugmentedReality::Poi::InteractionPoint>();
+        poi->titleTextKey = "morvel_duduv_library";
+        poi->imageUrl = "relative.jpg";  // no download: the loading error shows
+        return poi;
+    }
 };
+
+// Each state's exit action undoes what its enter action set up, checked right after the
+// change it runs in.
+TEST_F(ArDirectorDeviceTest, EveryExitActionUndoesItsState) {
+    Launch();
+    auto* poi = MakePoi();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int state;
+        std::function<void()> check;
+    };
+    const std::vector<Step> steps = {
+        {"scanning -> placing: the scanning panel goes",
+         [&] {
+             ASSERT_TRUE(StepUntil([this] { return State() == kScanning; }, 3.0));
+             ASSERT_TRUE(IsShown("ScanningPanel"));
+             AimDevice(10);  // the floor in sight, but the aim passes beyond it
+             AR::PlaneSpec floor;
+             floor.pose.position = {0, 0, 2};
+             floor.boundary = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
+             AR::Simulation::AddPlane(*Session().planeManager, floor);
+             ASSERT_TRUE(StepUntil([this] { return State() != kScanning; }, 2.0));
+         },
+         kPlacing, [&] { EXPECT_FALSE(IsShown("ScanningPanel")); }},
+        {"placing possible -> placing: the indicator and the buttons go",
+         [&] {
+             AimDevice(35);
+             ASSERT_TRUE(StepUntil([this] { return State() == kPossible; }, 1.0));
+             runtime.StepSeconds(0.3);
+             ASSERT_EQ(PlaceButtonScale(), 1.0f);
+             AimDevice(10);
+             runtime.Step();
+         },
+         kPlacing,
+         [&] {
+             EXPECT_TRUE(Item().IndicatorTween().IsBackwards());
+             EXPECT_TRUE(IsShown("PlacingPanel"));
+             runtime.StepSeconds(0.5);
+             EXPECT_EQ(PlaceButtonScale(), 0.0f);
+         }},
+        {"placing possible -> showing: the placing panel goes at once",
+         [&] {
+             AimDevice(35);
+             ASSERT_TRUE(StepUntil([this] { return State() == kPossible; }, 1.0));
+             TapBlank();
+         },
+         kShowing,
+         [&] {
+             EXPECT_FALSE(IsShown("PlacingPanel"));
+             EXPECT_NE(ItemAnchor(), nullptr);  // what showing set up, for the next steps
+             EXPECT_TRUE(ClipPlanesFitted());
+         }},
+        {"showing -> placing (reset): detached, no clip fitting, the showing panel goes",
+         [&] {
+             AimDevice(10);
+             Press("ShowingPanel", "ResetButton");
+         },
+         kPlacing,
+         [&] {
+             EXPECT_TRUE(Detached());
+             EXPECT_FALSE(ClipPlanesFitted());
+             EXPECT_FALSE(IsShown("ShowingPanel"));
+         }},
+        {"showing -> panorama: detached, no clip fitting, the showing panel goes",
+         [&] {
+             AimDevice(35);
+             ASSERT_TRUE(StepUntil([this] { return State() == kPossible; }, 1.0));
+             TapBlank();
+             ASSERT_EQ(State(), kShowing);
+             ASSERT_NE(ItemAnchor(), nullptr);
+             UI::ShowingPanelTestAccess::RequestPanorama(ShowingPanel(), poi);
+         },
+         kPanorama,
+         [&] {
+             EXPECT_TRUE(Detached());
+             EXPECT_FALSE(ClipPlanesFitted());
+             EXPECT_FALSE(IsShown("ShowingPanel"));
+         }},
+        {"panorama -> showing: the panorama panel goes",
+         [&] { Press("PanoramaPanel", "CloseButton"); }, kShowing,
+         [&] { EXPECT_FALSE(IsShown("PanoramaPanel")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(State(), step.state);
+        step.check();
+    }
+}
+
+// The item is detached while the panorama shows and anchored again at the same hit after
+// it; the back key returns from the panorama and closes nothing.
+TEST_F(ArDirectorDeviceTest, APanoramaDetachesTheItemAndTheBackKeyReturnsToShowing) {
+    Launch();
+    ToShowingOnDevice();
+    ASSERT_NE(ItemAnchor(), nullptr);
+    EXPECT_EQ(Session().CurrentReferencePoint(), ItemAnchor());
+    const Vector3 placed = Item().transform().Position();
+    auto* poi = MakePoi();
+    UI::ShowingPanelTestAccess::RequestPanorama(ShowingPanel(), poi);
+    EXPECT_EQ(State(), kPanorama);
+    EXPECT_EQ(FindObjectOfType<UI::PanoramaPanel>(true)->CurrentInteractionPoint(), poi);
+    EXPECT_TRUE(IsShown("PanoramaPanel"));
+    EXPECT_FALSE(IsShown("ShowingPanel"));
+    EXPECT_FALSE(ClipPlanesFitted());
+    EXPECT_TRUE(Detached());
+    EXPECT_LT(glm::length(Item().transform().Position() - placed), 1e-4f);  // where it was
+    TapBlank();                                                             // taps go nowhere
+    EXPECT_EQ(State(), kPanorama);
+
+    PressBack();
+    EXPECT_EQ(State(), kShowing);
+    // The scene stays: no close starts, however long a close would take to show.
+    EXPECT_FALSE(StepUntil(
+        [this] { return Shell().IsChangingScene() || ActiveSceneName() != "AR_Test"; }, 2.0));
+    EXPECT_EQ(State(), kShowing);
+    EXPECT_TRUE(IsShown("ShowingPanel"));
+    EXPECT_FALSE(IsShown("PanoramaPanel"));
+    ASSERT_NE(ItemAnchor(), nullptr);  // anchored again
+    EXPECT_EQ(Session().CurrentReferencePoint(), ItemAnchor());
+    EXPECT_LT(glm::length(Item().transform().Position() - placed), 1e-4f);  // same hit
+
+    // The panorama's close button also returns; the back key in showing closes the scene.
+    UI::ShowingPanelTestAccess::RequestPanorama(ShowingPanel(), poi);
+    Press("PanoramaPanel", "CloseButton");
+    EXPECT_EQ(State(), kShowing);
+    EXPECT_FALSE(StepUntil([this] { return Shell().IsChangingScene(); }, 2.0));
+    PressBack();
+    EXPECT_TRUE(StepUntil([this] { return ActiveSceneName() == "PWA_Root"; }, 3.0));
+}
 
 TEST_F(ArDirectorDeviceTest, AnUnsupportedDeviceShowsNoPanelAndOnlyCloses) {
     AR::Device::Configure("unsupported");

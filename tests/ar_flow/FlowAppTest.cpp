@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/core/Files.h"
 #include "platform/render/Texture.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/TestFolder.h"
@@ -31,12 +33,12 @@ int Find(const AppRun& run, const std::string& text, int from = 0) {
     return -1;
 }
 
-class FlowAppTest : public ::testing::TestWithParam<const char*> {
+class FlowAppRun : public ::testing::Test {
 protected:
-    FlowAppTest() : folder(TestSupport::FreshTestFolder("vospera-flow-app")) {
+    FlowAppRun() : folder(TestSupport::FreshTestFolder("vospera-flow-app")) {
         std::filesystem::create_directories(folder / "data");
     }
-    ~FlowAppTest() override {
+    ~FlowAppRun() override {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -46,6 +48,8 @@ protected:
     }
     std::filesystem::path folder;
 };
+
+class FlowAppTest : public FlowAppRun, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FlowAppTest, LaunchPlaceShareAndClose) {
     const std::string page = Write("page.script", "0.5 pwaIsReady\n3.0 launchArScene%20AR_Test\n");
@@ -128,5 +132,90 @@ TEST_P(FlowAppTest, AHeadlessShareWithoutScheduledCapturesGetsItsPhoto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stacks, FlowAppTest, ::testing::Values("editor", "device"));
+
+// A page that launches before the shell's start-up has ended (at 2 s, in the splash's
+// intro): the web view stays hidden over the scene until the scene is closed, and a
+// launch after the close opens the scene again.
+TEST_F(FlowAppRun, ALaunchDuringStartUpIsSeenUntilClosedAndALaterLaunchWorks) {
+    const std::string page = Write("page.script",
+                                   "0.5 pwaIsReady\n"
+                                   "2.0 launchArScene%20AR_Test\n"
+                                   "16.0 launchArScene%20AR_Test\n");
+    const std::string input = Write("input.script", "10.0 press CloseButton\n");
+    const AppRun run =
+        Start({"--headless", "--page-script", page, "--input-script", input, "--fixed-dt", "0.05",
+               "--seconds", "18", "--data-dir", (folder / "data").string()});
+    ASSERT_EQ(run.exitCode, 0);
+    const int launch = Find(run, "CallFromJS[launchArScene%20AR_Test]");
+    ASSERT_GE(launch, 0);
+    EXPECT_GE(Find(run, "ArDirector: STATE_CHECKING_AVAILABILITY -> STATE_SCANNING", launch), 0);
+    const int close = Find(run, "press CloseButton", launch);
+    ASSERT_GE(close, 0);
+    for (int i = launch; i < close; ++i) {
+        EXPECT_EQ(run.lines[i].find("web-view shown"), std::string::npos)
+            << i << ": " << run.lines[i];
+        EXPECT_EQ(run.lines[i].find("SlowDown Morvel"), std::string::npos)
+            << i << ": " << run.lines[i];
+    }
+    const int shown = Find(run, "web-view shown", close);
+    ASSERT_GE(shown, 0);
+    const int again = Find(run, "CallFromJS[launchArScene%20AR_Test]", shown);
+    ASSERT_GE(again, 0);
+    EXPECT_GE(Find(run, "web-view hidden", again), 0);
+    EXPECT_GE(Find(run, "ArDirector: STATE_CHECKING_AVAILABILITY", again), 0);
+    EXPECT_EQ(Find(run, "dropped"), -1);
+}
+
+// The names the demo page offers as launch targets: the scene field's suggestions and the
+// scene buttons.
+std::set<std::string> OfferedScenes(const std::string& page) {
+    std::set<std::string> offered;
+    auto collect = [&](const std::string& marker, std::size_t from, std::size_t to) {
+        for (std::size_t at = page.find(marker, from); at < to; at = page.find(marker, at)) {
+            at += marker.size();
+            offered.insert(page.substr(at, page.find('"', at) - at));
+        }
+    };
+    const std::size_t list = page.find("<datalist id=\"scene-names\">");
+    if (list != std::string::npos)
+        collect("<option value=\"", list, page.find("</datalist>", list));
+    collect("data-scene=\"", 0, page.size());
+    return offered;
+}
+
+// The demo page offers exactly the AR scenes the user can leave: launched from the page,
+// the back key brings the web view back. Test-only scenes without a way back stay off it.
+TEST_F(FlowAppRun, TheDemoPageOffersExactlyTheScenesThatCanBeLeft) {
+    const std::filesystem::path source(VOSPERA_TEST_SOURCE_DIR);
+    const std::optional<std::string> page =
+        Engine::Files::ReadAll(source / "webapp" / "index.html");
+    ASSERT_TRUE(page);
+    const std::set<std::string> offered = OfferedScenes(*page);
+    ASSERT_FALSE(offered.empty());
+
+    const std::string input = Write("input.script", "8.0 back\n");
+    std::set<std::string> scenes;
+    std::set<std::string> leavable;
+    for (const auto& entry : std::filesystem::directory_iterator(source / "scenes")) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || !name.starts_with("AR_")) continue;
+        scenes.insert(name);
+        SCOPED_TRACE(name);
+        const std::string pageScript =
+            Write("page.script", "0.5 pwaIsReady\n4.5 launchArScene%20" + name + "\n");
+        std::filesystem::remove_all(folder / "data");
+        const AppRun run =
+            Start({"--headless", "--page-script", pageScript, "--input-script", input, "--fixed-dt",
+                   "0.05", "--seconds", "9.5", "--data-dir", (folder / "data").string()});
+        ASSERT_EQ(run.exitCode, 0);
+        const int hidden = Find(run, "web-view hidden", Find(run, "CallFromJS[launchArScene"));
+        ASSERT_GE(hidden, 0) << "the scene did not open";
+        const int back = Find(run, "back", hidden);
+        ASSERT_GE(back, 0);
+        if (Find(run, "web-view shown", back) >= 0) leavable.insert(name);
+    }
+    EXPECT_THAT(scenes, ::testing::IsSupersetOf(offered));
+    EXPECT_EQ(offered, leavable);
+}
 
 }  // namespace

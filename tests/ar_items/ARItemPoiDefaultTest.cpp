@@ -160,6 +160,35 @@ TEST_F(ARItemPoiDefaultTest, PoisHideShowAndScaleWithTheItem) {
     EXPECT_TRUE(second->enabled());
 }
 
+// The full show puts the item's own materials back at 0.3 s, the POIs' visuals included:
+// a POI gazed before that keeps its gaze colour.
+TEST_F(ARItemPoiDefaultTest, APoiGazedWhileTheItemIsPlacedKeepsItsGazeColour) {
+    ARItemPoiDefault* item = Build({{{0, 0.2f, 0}}, {{0.3f, 0.2f, 0}}, {{0.6f, 0.2f, 0}}});
+    Start();
+    auto* gazed = static_cast<InteractionPoint*>(item->pois[0].get());
+    auto* left = static_cast<InteractionPoint*>(item->pois[1].get());
+    auto* never = static_cast<InteractionPoint*>(item->pois[2].get());
+    auto colour = [](InteractionPoint* p) {
+        return p->VisualRenderer()->sharedMaterial()->color();
+    };
+    const Color own = colour(never);
+    item->ShowIndicator();
+    Seconds(0.25);
+    item->ShowFullObject();
+    Seconds(0.1);
+    gazed->GazeOn();
+    left->GazeOn();
+    left->GazeOff();
+    Seconds(0.5);  // past the own-look step
+    EXPECT_EQ(colour(gazed), gazed->activeColor);
+    EXPECT_EQ(colour(left), left->passiveColor);
+    EXPECT_EQ(colour(never), own);
+    EXPECT_EQ(never->VisualRenderer()->sharedMaterial()->name(), "Visual-Own");
+    // A later gaze still works on the point's own copy.
+    gazed->GazeOff();
+    EXPECT_EQ(colour(gazed), gazed->passiveColor);
+}
+
 TEST_F(ARItemPoiDefaultTest, AnItemWithoutPoisKeepsItsOffsetAndToggleDoesNothing) {
     ARItemPoiDefault* item = Build({});
     item->raycastOffset = 0.25f;

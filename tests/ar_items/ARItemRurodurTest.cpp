@@ -133,6 +133,45 @@ TEST_F(ARItemRurodurTest, InitAndHideKeepsOnlyTheCurrentStage) {
     EXPECT_FLOAT_EQ(ScaleOf(3), 0.0f);
 }
 
+// The full show's own-look step puts back the materials of when the item was made; the
+// ground must come out of it in the current stage's material, however that stage came.
+TEST_F(ARItemRurodurTest, APlacementShowsTheCurrentStagesGround) {
+    ARItemRurodur* item = Build();
+    Start();
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // runs while the item is shown
+        const char* ground;
+    };
+    const Case cases[] = {
+        {"the first placement", [] {}, "Ground0"},
+        {"after a change at once", [&] { item->SetBuilding(2, true); }, "Ground2"},
+        {"after an animated change",
+         [&] {
+             item->SetBuilding(3, false);
+             Seconds(0.4);
+         },
+         "Ground3"},
+        {"after a change to the first stage", [&] { item->SetBuilding(0, false); }, "Ground0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        Seconds(0.4);
+        // Reset and place again.
+        item->InitAndHide();
+        EXPECT_EQ(GroundMaterial(), "Preview");
+        item->ShowIndicator();
+        Seconds(0.25);
+        item->ShowFullObject();
+        Seconds(0.6);
+        EXPECT_EQ(GroundMaterial(), c.ground);
+        // The rest of the item wears its own look again.
+        EXPECT_EQ(body->sharedMaterial()->name(), "Body-Own");
+        EXPECT_EQ(floor->sharedMaterial()->name(), "Floor-Own");
+    }
+}
+
 TEST_F(ARItemRurodurTest, WithoutStagesNothingHappens) {
     Log::ScopedCapture log;
     ARItemRurodur* item = Build(0, 0, 0, 0);

@@ -540,18 +540,145 @@ TEST_F(SceneChangeTest, TheRootSceneIsNoLaunchTarget) {
     }
 }
 
-TEST_F(SceneChangeTest, ALaunchDuringStartUpStillGetsTheWebViewShownAtItsStep7) {
+// A page may launch before the start-up has ended (one opened from a station's code can).
+// The start-up's last steps must not show the web view over the scene, slow the frame rate
+// down, switch the UI camera off or stop the scene's tweens; the splash still goes, and
+// its spinner with it. Closing the scene brings the web view back and a launch works again.
+struct StartUpLaunchCase {
+    const char* what;
+    double readyAt;  // app time of "pwaIsReady"; < 0: never (the spinner runs)
+    double launchAt;
+};
+
+void PrintTo(const StartUpLaunchCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StartUpLaunchTest : public ShellFixture,
+                          public ::testing::WithParamInterface<StartUpLaunchCase> {};
+
+TEST_P(StartUpLaunchTest, TheSceneIsSeenUntilItIsClosedAndALaunchAfterwardsWorks) {
+    const StartUpLaunchCase& c = GetParam();
+    Engine::Log::ScopedCapture log;
     LoadRoot();
     runtime.Step();
-    Launch("AR_Test");
+    auto now = [] { return Engine::Time::RealtimeSinceStartup(); };
+    if (c.readyAt >= 0.0) {
+        ASSERT_TRUE(StepUntil([&] { return now() >= c.readyAt - 1e-6; }));
+        Send("pwaIsReady");
+    }
+    ASSERT_TRUE(StepUntil([&] { return now() >= c.launchAt - 1e-6; }));
+    if (c.readyAt < 0.0) {
+        ASSERT_GT(tweens.ActiveCount(), 0u);  // the spinner
+    }
+    Send("launchArScene%20AR_Test");
+    // An animation of the scene, which must outlive the start-up.
+    float animated = 0.0f;
+    Tween::Handle sceneTween = tweens.To<float>([&] { return animated; },
+                                                [&](const float& v) { animated = v; }, 1.0f, 60.0f);
     ASSERT_TRUE(StepUntil([this] { return ActiveSceneName() == "AR_Test"; }, 1.0));
-    EXPECT_FALSE(View().GetVisibility());
-    Send("pwaIsReady");
-    // The start-up goes on: the web view is shown after the intro and the low-power mode
-    // follows, whatever the AR scene is doing.
-    ASSERT_TRUE(StepUntil([this] { return View().GetVisibility(); }, 5.0));
+
+    // Through the end of the start-up (the splash destroyed) and a while after it.
+    bool everShown = false;
+    auto watch = [&] {
+        everShown = everShown || View().GetVisibility();
+        return Engine::FindObjectOfType<UI::VosperaUiAnimation>(true) == nullptr;
+    };
+    ASSERT_TRUE(StepUntil(watch, 10.0));
+    StepUntil(
+        [&] {
+            watch();
+            return false;
+        },
+        2.0);
+    EXPECT_FALSE(everShown);
     EXPECT_EQ(ActiveSceneName(), "AR_Test");
-    ASSERT_TRUE(StepUntil([this] { return StartUpFinished(); }, 3.0));
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 60);
+    EXPECT_EQ(log->Count("SlowDown Morvel"), 0u);
+    EXPECT_FALSE(IntroCameraActive());
+    EXPECT_TRUE(sceneTween.IsActive());
+    EXPECT_EQ(tweens.ActiveCount(), 1u);  // the scene's only: the spinner went
+
+    // Closing shows the web view and returns to the low-power mode.
+    Shell().ShutdownArScene();
+    ASSERT_TRUE(StepUntil([this] { return View().GetVisibility(); }, 1.0));
+    ASSERT_TRUE(StepUntil([this] { return !Shell().IsChangingScene(); }, 7.0));
+    EXPECT_EQ(ActiveSceneName(), "PWA_Root");
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 6);
+    EXPECT_FALSE(IntroCameraActive());
+    EXPECT_EQ(log->Count("SlowDown Morvel"), 1u);
+
+    // A launch after the close works.
+    Send("launchArScene%20AR_Other");
+    EXPECT_TRUE(StepUntil([this] { return ActiveSceneName() == "AR_Other"; }, 1.0));
+    EXPECT_FALSE(View().GetVisibility());
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), 60);
+}
+
+// A page may launch before the start-up has ended (one opened from a station's code can).
+// The start-up's last steps must not show the web view over the scene, slow the frame rate
+// down, switch the UI camera off or stop the scene's tweens; the splash still goes, and
+// its spinner with it.
+INSTANTIATE_TEST_SUITE_P(
+    LaunchDuringStartUp, StartUpLaunchTest,
+    ::testing::Values(StartUpLaunchCase{"ReadyAt0_5LaunchedAt2InTheIntro", 0.5, 2.0},
+                      StartUpLaunchCase{"NeverReadyLaunchedAt4WhileTheSpinnerRuns", -1.0, 4.0}),
+    [](const ::testing::TestParamInfo<StartUpLaunchCase>& param) {
+        return std::string(param.param.what);
+    });
+
+// A launch the guard drops says which scene and why, on one line of its own.
+TEST_F(SceneChangeTest, ADroppedLaunchIsLoggedWithTheSceneAndWhy) {
+    BootToIdle();
+    Engine::Log::ScopedCapture log;
+    auto droppedLines = [&] {
+        std::vector<std::string> lines;
+        for (const Engine::LogEntry& e : log->entries) {
+            if (e.level == LogLevel::Warning && e.text.find("dropped") != std::string::npos)
+                lines.push_back(e.text);
+        }
+        log->entries.clear();
+        return lines;
+    };
+    using ::testing::AllOf;
+    using ::testing::ElementsAre;
+    using ::testing::HasSubstr;
+
+    // While a launch runs.
+    View().PostPageMessage("launchArScene%20AR_Test");
+    View().PostPageMessage("launchArScene%20AR_Other");
+    runtime.Step();
+    EXPECT_THAT(droppedLines(), ElementsAre(AllOf(HasSubstr("launchArScene of 'AR_Other' dropped"),
+                                                  HasSubstr("the launch of 'AR_Test'"))));
+    UntilGuardReleased(1.0);
+    ASSERT_EQ(ActiveSceneName(), "AR_Test");
+
+    // While the AR scene is open (the root scene is not active).
+    Launch("AR_Other");
+    EXPECT_THAT(droppedLines(), ElementsAre(AllOf(HasSubstr("launchArScene of 'AR_Other' dropped"),
+                                                  HasSubstr("the scene 'AR_Test' is open"))));
+
+    // During the close, its 5 s rest included; a name with a line break stays on its line.
+    Shell().ShutdownArScene();
+    Launch("AR_Other");
+    ASSERT_TRUE(StepUntil([this] { return SceneCount() == 1; }, 1.0));
+    runtime.StepSeconds(4.0);
+    ASSERT_TRUE(Shell().IsChangingScene());
+    Launch("AR_%0A%5Berror%5D%20forged");
+    const std::vector<std::string> closing = droppedLines();
+    ASSERT_EQ(closing.size(), 2u);
+    for (const std::string& line : closing) {
+        EXPECT_THAT(line, HasSubstr("the close of the AR scene"));
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+    EXPECT_THAT(closing[0], HasSubstr("launchArScene of 'AR_Other' dropped"));
+    EXPECT_THAT(closing[1], HasSubstr("launchArScene of 'AR_%0A[error] forged' dropped"));
+
+    // Accepted again afterwards: nothing is logged as dropped.
+    UntilGuardReleased(2.0);
+    Launch("AR_Test");
+    EXPECT_TRUE(Shell().IsChangingScene());
+    EXPECT_THAT(droppedLines(), ::testing::IsEmpty());
 }
 
 // ---- back key and pause ----------------------------------------------------------------

@@ -2,8 +2,16 @@
 // the second route, and the trail renderer's sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "ar_items/ARItem.h"
 #include "ar_items/ArItemTypes.h"
@@ -67,6 +75,86 @@ TEST_F(TrailScenesTest, TheTrailItemDrawsEachRouteBetweenItsMarks) {
         EXPECT_FALSE(item->IsIndicator()) << "the director has shown the item in full";
         runtime.scenes().UnloadSceneAsync(scene);
         runtime.StepFrames(2);
+    }
+}
+
+// Each route, fitted between its scene's marks, lies on the item's plate: inside its
+// edges, never below its surface, and resting on it (the lowest point just above it; the
+// rest is the route's own relief).
+TEST_F(TrailScenesTest, EveryFittedPointLiesOnThePlate) {
+    for (const char* name : {"Trail_Main", "Trail_Durudu"}) {
+        SCOPED_TRACE(name);
+        Engine::Scene* scene = runtime.scenes().LoadScene(name);
+        ASSERT_NE(scene, nullptr);
+        runtime.StepFrames(3);
+        auto* renderer = Engine::FindObjectOfType<VosperaTrackRenderer>(true);
+        ASSERT_NE(renderer, nullptr);
+        Engine::Transform* plate = renderer->transform().Parent()->Find("Model/Plate");
+        ASSERT_NE(plate, nullptr);
+        auto* drawn = plate->sceneObject()->GetComponent<Engine::MeshRenderer>();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->drawnMesh(), nullptr);
+        // The plate's own box (a flat mesh: its top is the surface), and each point in the
+        // plate's frame; the plate is not scaled vertically, so heights are scene units.
+        const Engine::Bounds box = drawn->drawnMesh()->bounds();
+        const float surface = box.max().y;
+        ASSERT_FLOAT_EQ(plate->LossyScale().y, 1.0f);
+        const auto& fitted = renderer->fittedPoints();
+        ASSERT_FALSE(fitted.empty());
+        std::size_t outside = 0, below = 0;
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const Vector3& world : fitted) {
+            const Vector3 p = plate->InverseTransformPoint(world);
+            outside +=
+                p.x < box.min().x || p.x > box.max().x || p.z < box.min().z || p.z > box.max().z;
+            below += p.y < surface;
+            lowest = std::min(lowest, p.y - surface);
+        }
+        EXPECT_EQ(outside, 0u) << "points past the plate's edges";
+        EXPECT_EQ(below, 0u) << "points below the plate's surface at y " << surface;
+        EXPECT_LE(lowest, 0.03f) << "the route floats above the plate";
+        runtime.scenes().UnloadSceneAsync(scene);
+        runtime.StepFrames(2);
+    }
+}
+
+// The AR scenes show the same item as the plain ones: the same marks and plate, so the
+// test above holds for them too.
+TEST_F(TrailScenesTest, TheArScenesCarryThePlainScenesMarks) {
+    auto read = [](const char* scene) {
+        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
+        std::ifstream in(std::filesystem::path(source ? source : ".") / "scenes" /
+                         (std::string(scene) + ".json"));
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    // The first object of that name anywhere in the scene's objects.
+    std::function<const nlohmann::json*(const nlohmann::json&, const std::string&)> find =
+        [&](const nlohmann::json& j, const std::string& name) -> const nlohmann::json* {
+        if (j.is_object() && j.value("name", "") == name) return &j;
+        if (j.is_object() || j.is_array()) {
+            for (const auto& child : j) {
+                if (const nlohmann::json* hit = find(child, name)) return hit;
+            }
+        }
+        return nullptr;
+    };
+    for (auto [ar, plain] :
+         {std::pair{"AR_Trail", "Trail_Main"}, std::pair{"AR_Trail_Durudu", "Trail_Durudu"}}) {
+        SCOPED_TRACE(ar);
+        const nlohmann::json a = read(ar), b = read(plain);
+        ASSERT_FALSE(a.is_discarded());
+        ASSERT_FALSE(b.is_discarded());
+        for (const char* name : {"StartMark", "EndMark", "Plate"}) {
+            const nlohmann::json* x = find(a["objects"], name);
+            const nlohmann::json* y = find(b["objects"], name);
+            ASSERT_NE(x, nullptr) << name;
+            ASSERT_NE(y, nullptr) << name;
+            EXPECT_EQ(x->value("position", nlohmann::json()),
+                      y->value("position", nlohmann::json()))
+                << name;
+            EXPECT_EQ(x->value("scale", nlohmann::json()), y->value("scale", nlohmann::json()))
+                << name;
+        }
     }
 }
 

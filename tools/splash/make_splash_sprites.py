@@ -2,15 +2,16 @@
 """Draws the start-up splash's layered picture as PNG sprites.
 
 The splash of the root scene (scenes/PWA_Root.json) shows mountains, a castle, trees, a
-road, a marker and a sponsor card, each an image with a sprite of the same name under
+road, a marker and the card at its foot (the app's mark; the scene writes its name), each an image with a sprite of the same name under
 scenes/assets/sprites/. This script draws them from simple shapes (standard library only)
 so that they can be remade or changed: python3 tools/splash/make_splash_sprites.py
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngfile import save_rgba  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scenes", "assets",
                    "sprites")
@@ -68,17 +69,8 @@ class Canvas:
         self.polygon(pts, color)
 
     def save(self, name):
-        raw = bytearray()
-        for row in self.px:
-            raw.append(0)
-            for r, g, b, a in row:
-                raw += bytes((round(r), round(g), round(b), round(a * 255)))
-        def chunk(kind, data):
-            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-        with open(os.path.join(OUT, name + ".png"), "wb") as f:
-            f.write(png)
+        rows = [[(round(r), round(g), round(b), round(a * 255)) for r, g, b, a in row] for row in self.px]
+        save_rgba(os.path.join(OUT, name + ".png"), self.w, self.h, rows)
 
 
 def hex_color(text, alpha=1.0):
@@ -159,11 +151,16 @@ def main():
     marker.circle(35, 33, 13, hex_color("#FFFFFF"))
     marker.save("splash_marker")
 
+    # The card at the foot of the splash: the app's mark (a trail over two peaks in a
+    # roundel) on a white card; the scene writes the app's name beside it.
     card = Canvas(500, 110)
     card.rounded_rect(2, 2, 498, 108, 18, hex_color("#FFFFFF"))
-    card.rounded_rect(24, 28, 84, 84, 10, hex_color("#41709F"))
-    card.polygon([(100, 36), (100, 50), (380, 50), (380, 36)], hex_color("#5A5A5A"))
-    card.polygon([(100, 62), (100, 72), (300, 72), (300, 62)], hex_color("#A0A0A0"))
+    card.rounded_rect(2, 100, 498, 108, 4, hex_color("#E4E9EF"))                 # foot line
+    card.circle(61, 55, 38, hex_color("#41709F"))
+    card.polygon([(29, 76), (52, 36), (64, 54), (73, 42), (93, 76)], hex_color("#F4F1EA"))
+    card.polygon([(52, 92), (57, 80), (66, 74), (62, 68), (66, 66), (72, 72), (64, 80), (60, 92)],
+                 hex_color("#C8372D"))
+    card.polygon([(118, 30), (118, 80), (121, 80), (121, 30)], hex_color("#D5DCE4"))  # divider
     card.save("splash_sponsor_card")
     return 0
 

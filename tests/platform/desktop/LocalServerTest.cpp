@@ -86,9 +86,9 @@ std::optional<Reply> Request(int port, const std::string& target, const std::str
     return reply;
 }
 
-// The demo web application offers the AR scenes that the app has, no others, and starts on
-// one of them.
-TEST(DemoWebAppFilesTest, OffersTheScenesOfTheScenesFolder) {
+// The demo web application offers only AR scenes that the app has, and starts on one of
+// them. (Which of them it offers, those with a way back, the scene flow's tests check.)
+TEST(DemoWebAppFilesTest, OffersScenesOfTheScenesFolder) {
     const std::optional<std::string> page = Files::ReadAll(fs::path(WebAppDir()) / "index.html");
     ASSERT_TRUE(page);
     const std::size_t list = page->find("<datalist id=\"scene-names\">");
@@ -105,7 +105,8 @@ TEST(DemoWebAppFilesTest, OffersTheScenesOfTheScenesFolder) {
         const std::string name = entry.path().stem().string();
         if (entry.path().extension() == ".json" && name.starts_with("AR_")) scenes.insert(name);
     }
-    EXPECT_EQ(offered, scenes);
+    ASSERT_FALSE(offered.empty());
+    for (const std::string& name : offered) EXPECT_TRUE(scenes.contains(name)) << name;
     const std::string input = "list=\"scene-names\" value=\"";
     const std::size_t value = page->find(input);
     ASSERT_NE(value, std::string::npos);

@@ -149,3 +149,30 @@ TEST_F(EventTest, ListenerExceptionsReachTheInvoker) {
 }
 
 }  // namespace
+
+// A sink reaches the event's listeners but can neither raise the event nor clear it.
+template <class Sink>
+concept CanInvoke = requires(Sink sink) {
+    sink.Invoke();
+};
+template <class Sink>
+concept CanClear = requires(Sink sink) {
+    sink.RemoveAllListeners();
+};
+static_assert(!CanInvoke<EventSink<>> && !CanClear<EventSink<>>);
+
+TEST_F(EventTest, ASinkAddsListenersThatTheOwnersInvokeReaches) {
+    Event<int> event;
+    EventSink<int> sink(event);
+    std::vector<int> seen;
+    Connection first = sink.AddListener([&](const int& v) { seen.push_back(v); });
+    {
+        Connection second = sink.AddListener([&](const int& v) { seen.push_back(-v); });
+        EXPECT_EQ(sink.ListenerCount(), 2u);
+        event.Invoke(3);
+    }
+    event.Invoke(4);
+    EXPECT_EQ(seen, (std::vector<int>{3, -3, 4}));
+    event.RemoveAllListeners();
+    EXPECT_EQ(sink.ListenerCount(), 0u);
+}

@@ -210,6 +210,21 @@ TEST_F(EventSystemTest, TheMouseClicksAndAskingAboutItNeedsNoFinger) {
     runtime.input().EndTouch(0, {20, 20});
     runtime.Step();
     EXPECT_THAT(clicks, ::testing::ElementsAre("Close", "Close"));
+    // The same pointer with its two reports in different frames: the mouse press comes
+    // first, the touch follows and clicks; the mouse release after the touch has gone
+    // must not click a second time.
+    runtime.input().PressMouseButton(0);
+    runtime.Step();
+    runtime.input().BeginTouch(1, {20, 20});
+    runtime.Step();
+    runtime.input().EndTouch(1, {20, 20});
+    runtime.Step();
+    EXPECT_THAT(clicks, ::testing::ElementsAre("Close", "Close", "Close"));
+    runtime.Step();  // the touch is gone
+    runtime.input().ReleaseMouseButton(0);
+    runtime.Step();
+    runtime.Step();
+    EXPECT_THAT(clicks, ::testing::ElementsAre("Close", "Close", "Close"));
     runtime.input().SetMousePosition({200, 20});
     EXPECT_FALSE(events->IsPointerOverGameObject());
     EXPECT_EQ(EventSystem::Current(), events);
