@@ -15,6 +15,7 @@
 //   gives ("kB") and compress2 on the raw rows at that level beside it; the capture's level
 //   and filter were chosen from it.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -128,7 +129,12 @@ void BM_CaptureFrame(benchmark::State& state, int width, int height) {
     }
     ScreenCapture::ServerRegistration serving;
     FrameRenderer frame;
-    const auto path = std::filesystem::temp_directory_path() / "vospera-capture-bench.png";
+    // A folder of its own, as the data folder is: the writer looks through the target's
+    // folder for leftovers before each write.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vospera-capture-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "shot.png";
     auto drawPlain = [&] {
         frame.Render(*gl.backend, width, height);
         gl.backend->Finish();
@@ -176,7 +182,7 @@ void BM_CaptureFrame(benchmark::State& state, int width, int height) {
         fileBytes = std::filesystem::file_size(path, ec);
     }
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    std::filesystem::remove_all(folder, ec);
     const double n = static_cast<double>(state.iterations());
     state.counters["plain_ms"] = plainMs / n;
     state.counters["frame_ms"] = frameMs / n;
