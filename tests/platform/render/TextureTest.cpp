@@ -7,8 +7,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
+#include "platform/render/PngEncode.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/render/StbImage.h"
 #include "platform/render/Texture.h"
 #include "tests/support/TestFolder.h"
 
@@ -27,7 +27,7 @@ std::vector<std::uint8_t> Checker() {
 }
 
 TEST(TextureTest, LoadImageDecodesAndTakesTheImageSize) {
-    const auto png = EncodePng(2, 2, Checker());
+    const auto png = Png::Encode(2, 2, Checker());
     ASSERT_FALSE(png.empty());
     Texture2D t(2, 2, TextureFormat::RGB24);
     const auto version = t.version();
@@ -46,7 +46,7 @@ TEST(TextureTest, LoadImageDecodesAndTakesTheImageSize) {
 TEST(TextureTest, UndecodableBytesLeaveTheTextureAsItWas) {
     Texture2D t(3, 5);
     t.Fill({9, 9, 9, 9});
-    auto png = EncodePng(2, 2, Checker());
+    auto png = Png::Encode(2, 2, Checker());
     for (const std::vector<std::uint8_t>& bytes :
          {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'<', 'h', 't', 'm', 'l', '>'},
           std::vector<std::uint8_t>(png.begin(), png.begin() + 20)}) {
@@ -59,7 +59,7 @@ TEST(TextureTest, UndecodableBytesLeaveTheTextureAsItWas) {
 
 TEST(TextureTest, NonReadablePixelsGoAfterUploadAndDestroyFreesEverything) {
     Texture2D t(1, 1);
-    ASSERT_TRUE(t.LoadImage(EncodePng(2, 2, Checker()), true));
+    ASSERT_TRUE(t.LoadImage(Png::Encode(2, 2, Checker()), true));
     EXPECT_FALSE(t.pixels().empty());
     t.Uploaded();
     EXPECT_TRUE(t.pixels().empty());
@@ -122,6 +122,7 @@ TEST(TextureTest, BlitsAreRecordedAndHandedToTheBackEnd) {
 
 TEST(TextureTest, CaptureWritesAWholePngOrNothing) {
     Runtime runtime;
+    ScreenCapture::ServerRegistration serving;  // this test serves the captures
     const auto folder = TestSupport::FreshTestFolder("vospera-capture");
     const auto path = folder / "shot.png";
     bool done = false, ok = false;
@@ -134,6 +135,7 @@ TEST(TextureTest, CaptureWritesAWholePngOrNothing) {
     });
     EXPECT_EQ(ScreenCapture::PendingCount(), 1);
     ScreenCapture::ServePending(2, 2, [] { return Checker(); });
+    ScreenCapture::WaitForWrites();
     EXPECT_TRUE(done);
     EXPECT_TRUE(ok);
     EXPECT_EQ(ScreenCapture::PendingCount(), 0);
@@ -148,6 +150,7 @@ TEST(TextureTest, CaptureWritesAWholePngOrNothing) {
     ScreenCapture::CaptureToFile(folder / "missing" / "x.png",
                                  [&](bool success, const std::filesystem::path&) { ok = success; });
     ScreenCapture::ServePending(2, 2, [] { return Checker(); });
+    ScreenCapture::WaitForWrites();
     EXPECT_FALSE(ok);
     // Pixels that do not fill the picture are not written either.
     EXPECT_FALSE(ScreenCapture::WritePngAtomically(folder / "short.png", 4, 4, Checker()));
