@@ -348,11 +348,6 @@ const ComponentType* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-int TypeRegistry::ExecutionOrderOf(const Component& c) const {
-    const ComponentType* t = Find(std::type_index(typeid(c)));
-    return t ? t->executionOrder : 0;
-}
-
 void TypeRegistry::SetExecutionOrder(std::string_view name, int order) {
     auto it = byName_.find(name);
     if (it != byName_.end()) it->second->executionOrder = order;

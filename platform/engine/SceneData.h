@@ -536,8 +536,6 @@ public:
 
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;
-    // Execution order of a component's dynamic type (0 when unregistered).
-    int ExecutionOrderOf(const Component& c) const;
     void SetExecutionOrder(std::string_view name, int order);
 
 private:

@@ -201,12 +201,6 @@ bool Mesh::SetIndexFormat(IndexFormat format) {
     return true;
 }
 
-void Mesh::SetSubMeshCount(int count) {
-    subMeshes_.resize(static_cast<std::size_t>(std::max(0, count)));
-    subMeshBounds_.resize(subMeshes_.size(), 0);
-    Mark(kChannelIndices);
-}
-
 bool Mesh::SetTriangles(std::span<const std::uint32_t> triangles, int subMesh) {
     if (subMesh < 0 || triangles.size() % 3 != 0) return false;
     const std::uint32_t limit = indexFormat_ == IndexFormat::UInt16 ? 0xffffu : 0xffffffffu;
@@ -280,11 +274,6 @@ bool Mesh::AddBlendShape(BlendShape shape) {
     blendShapes_.push_back(std::move(shape));
     ++version_;
     return true;
-}
-
-void Mesh::ClearBlendShapes() {
-    blendShapes_.clear();
-    ++version_;
 }
 
 bool Mesh::SetBoneWeights(std::span<const BoneWeight> weights) {

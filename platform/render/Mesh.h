@@ -113,8 +113,6 @@ public:
     // False (format unchanged) when an index list holds an index above 65535.
     bool SetIndexFormat(IndexFormat format);
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
-    // Adds or drops index lists at the end.
-    void SetSubMeshCount(int count);
     // Triangles of one sub-mesh (the count grows to hold it). False when an index is out
     // of the vertices' range or too large for the format, or the count is not a multiple of 3.
     bool SetTriangles(std::span<const std::uint32_t> triangles, int subMesh = 0);
@@ -139,7 +137,6 @@ public:
     // False when the offsets are not one per vertex.
     bool AddBlendShape(BlendShape shape);
     const std::vector<BlendShape>& blendShapes() const { return blendShapes_; }
-    void ClearBlendShapes();
 
     bool SetBoneWeights(std::span<const BoneWeight> weights);
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }

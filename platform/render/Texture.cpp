@@ -31,11 +31,6 @@ Color32 Color32::From(const Color& c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
-Color Color32::ToColor() const {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
-            static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
-}
-
 // ---- Texture ------------------------------------------------------------------------------
 
 Texture::Texture(int width, int height)
@@ -174,12 +169,6 @@ void Texture2D::Fill(Color32 c) {
 
 void Texture2D::Apply() {
     Touch();
-}
-
-void Texture2D::Resize(int width, int height) {
-    pixels_.assign(static_cast<std::size_t>(std::max(0, width)) * std::max(0, height) * 4, 0);
-    readable_ = true;
-    SetSize(width, height);
 }
 
 void Texture2D::Uploaded() {

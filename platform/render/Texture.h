@@ -27,7 +27,6 @@ struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     friend constexpr bool operator==(const Color32&, const Color32&) = default;
     static Color32 From(const Color& c);
-    Color ToColor() const;
 };
 
 enum class TextureFormat { RGBA32, RGB24, Alpha8 };
@@ -103,7 +102,6 @@ public:
     void Fill(Color32 c);
     // Marks the pixels changed (SetPixel and SetPixels32 need it to reach the GPU).
     void Apply();
-    void Resize(int width, int height);
 
     // For the back end: RGBA8 pixels, rows from the bottom; empty once dropped.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
