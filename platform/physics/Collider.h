@@ -25,6 +25,9 @@
 namespace Engine {
 
 class Collider;
+namespace Physics {
+struct Members;
+}
 
 struct RaycastHit {
     Vector3 point{0.0f};
@@ -55,6 +58,9 @@ protected:
     Collider() = default;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    Physics::Members* members_ = nullptr;  // its runtime's, from its first enabling
 };
 
 class BoxCollider final : public Collider {

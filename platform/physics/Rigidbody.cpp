@@ -7,31 +7,23 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Engine {
-namespace {
-
-std::vector<Rigidbody*>& Registry() {
-    static std::vector<Rigidbody*> bodies;
-    return bodies;
-}
-
-}  // namespace
 
 Rigidbody::~Rigidbody() {
-    std::erase(Registry(), this);
+    if (members_ != nullptr) std::erase(members_->bodies, this);
 }
 
 void Rigidbody::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
-    Physics::detail::EnsureStep();
+    if (members_ == nullptr) members_ = &Physics::detail::EnsureStep();
+    std::vector<Rigidbody*>& bodies = members_->bodies;
+    if (std::find(bodies.begin(), bodies.end(), this) == bodies.end()) bodies.push_back(this);
 }
 
 void Rigidbody::OnDisable() {
-    std::erase(Registry(), this);
+    if (members_ != nullptr) std::erase(members_->bodies, this);
 }
 
 const std::vector<Rigidbody*>& Rigidbody::All() {
-    return Registry();
+    return Physics::detail::CurrentMembers().bodies;
 }
 
 void Rigidbody::AddForce(const Vector3& force) {

@@ -27,6 +27,9 @@
 namespace Engine {
 
 class SphereCollider;
+namespace Physics {
+struct Members;
+}
 
 class Rigidbody : public Component {
 public:
@@ -71,6 +74,7 @@ protected:
 
 private:
     Vector3 force_{0.0f};
+    Physics::Members* members_ = nullptr;  // its runtime's, from its first enabling
 };
 
 }  // namespace Engine

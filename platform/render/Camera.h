@@ -20,6 +20,8 @@
 
 namespace Engine {
 
+struct RenderWorld;
+
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 // The six planes of a view frustum in the order left, right, bottom, top, near, far;
@@ -88,7 +90,8 @@ protected:
     void OnDisable() override;
 
 private:
-    float aspectOverride_ = 0.0f;  // 0: follow the screen
+    RenderWorld* world_ = nullptr;  // its runtime's, from its first enabling
+    float aspectOverride_ = 0.0f;   // 0: follow the screen
 };
 
 namespace Frustum {

@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+struct RenderWorld;
+
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 
 class Light final : public Component {
@@ -37,6 +39,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    RenderWorld* world_ = nullptr;  // its runtime's, from its first enabling
 };
 
 // The RGB of black-body light at a temperature (1000 K to 40000 K), normalised so that

@@ -6,30 +6,25 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "platform/engine/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 namespace Engine {
-namespace {
-std::vector<Projector*>& Enabled() {
-    static std::vector<Projector*> projectors;
-    return projectors;
-}
-}  // namespace
 
 Projector::~Projector() {
-    std::erase(Enabled(), this);
+    if (world_ != nullptr) std::erase(world_->projectors, this);
 }
 
 void Projector::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
-        Enabled().push_back(this);
+    if (world_ == nullptr) world_ = &RenderWorld::Current();
+    Enlist(world_->projectors, this);
 }
 
 void Projector::OnDisable() {
-    std::erase(Enabled(), this);
+    if (world_ != nullptr) std::erase(world_->projectors, this);
 }
 
 const std::vector<Projector*>& Projector::AllEnabled() {
-    return Enabled();
+    return RenderWorld::Current().projectors;
 }
 
 Matrix4x4 Projector::worldToProjectorMatrix() const {
