@@ -15,7 +15,6 @@
 #include <new>
 #include <string>
 
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -86,7 +85,6 @@ private:
 // materials, a tenth of them see-through, a tenth outside the view.
 struct BenchScene {
     explicit BenchScene(int count) {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Bench"));
         Screen::SetSize(540, 960);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Material.h"
@@ -68,7 +67,6 @@ TEST(MaterialTest, RenderQueueComesFromTheShaderUnlessSet) {
 class RendererMaterialsTest : public ::testing::Test {
 protected:
     RendererMaterialsTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
     }
