@@ -40,20 +40,26 @@ Transform* RaycastHit::transform() const {
 }
 
 Collider::~Collider() {
-    if (members_ != nullptr) std::erase(members_->colliders, this);
+    if (std::shared_ptr<Physics::Members> members = members_.lock())
+        std::erase(members->colliders, this);
 }
 
 void Collider::OnEnable() {
-    if (members_ == nullptr) members_ = &Physics::detail::EnsureStep();
-    std::vector<Collider*>& colliders = members_->colliders;
+    std::shared_ptr<Physics::Members> members = members_.lock();
+    if (!members) {
+        members = Physics::detail::EnsureStep().shared_from_this();
+        members_ = members;
+    }
+    std::vector<Collider*>& colliders = members->colliders;
     if (std::find(colliders.begin(), colliders.end(), this) == colliders.end())
         colliders.push_back(this);
 }
 
 void Collider::OnDisable() {
-    if (members_ == nullptr) return;
-    std::erase(members_->colliders, this);
-    Physics::detail::ColliderLeaving(*members_, *this);
+    std::shared_ptr<Physics::Members> members = members_.lock();
+    if (!members) return;
+    std::erase(members->colliders, this);
+    Physics::detail::ColliderLeaving(*members, *this);
 }
 
 const std::vector<Collider*>& Collider::All() {

@@ -15,6 +15,7 @@
 //
 // Colliders also form trigger pairs and stop rigid bodies (platform/physics/PhysicsWorld.h);
 // disabling one ends its trigger pairs at once.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,7 +61,7 @@ protected:
     void OnDisable() override;
 
 private:
-    Physics::Members* members_ = nullptr;  // its runtime's, from its first enabling
+    std::weak_ptr<Physics::Members> members_;  // its runtime's, from its first enabling
 };
 
 class BoxCollider final : public Collider {

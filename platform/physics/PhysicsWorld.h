@@ -12,6 +12,7 @@
 // the runtime: a collider or body enlists in the world of the runtime that is current when
 // it is first enabled and stays with it, so one runtime's step and ray casts never see
 // another's objects.
+#include <memory>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -24,8 +25,9 @@ class Rigidbody;
 
 namespace Engine::Physics {
 
-// The colliders and rigid bodies enabled in one runtime's world, in enabling order.
-struct Members {
+// The colliders and rigid bodies enabled in one runtime's world, in enabling order. A
+// collider or body holds on to its world weakly, so that one outliving it does no harm.
+struct Members : std::enable_shared_from_this<Members> {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
 };

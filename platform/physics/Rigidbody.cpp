@@ -9,17 +9,23 @@
 namespace Engine {
 
 Rigidbody::~Rigidbody() {
-    if (members_ != nullptr) std::erase(members_->bodies, this);
+    if (std::shared_ptr<Physics::Members> members = members_.lock())
+        std::erase(members->bodies, this);
 }
 
 void Rigidbody::OnEnable() {
-    if (members_ == nullptr) members_ = &Physics::detail::EnsureStep();
-    std::vector<Rigidbody*>& bodies = members_->bodies;
+    std::shared_ptr<Physics::Members> members = members_.lock();
+    if (!members) {
+        members = Physics::detail::EnsureStep().shared_from_this();
+        members_ = members;
+    }
+    std::vector<Rigidbody*>& bodies = members->bodies;
     if (std::find(bodies.begin(), bodies.end(), this) == bodies.end()) bodies.push_back(this);
 }
 
 void Rigidbody::OnDisable() {
-    if (members_ != nullptr) std::erase(members_->bodies, this);
+    if (std::shared_ptr<Physics::Members> members = members_.lock())
+        std::erase(members->bodies, this);
 }
 
 const std::vector<Rigidbody*>& Rigidbody::All() {

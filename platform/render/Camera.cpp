@@ -20,16 +20,15 @@ float TanHalfFov(const Camera& c) {
 }  // namespace
 
 Camera::~Camera() {
-    if (world_ != nullptr) std::erase(world_->cameras, this);
+    Leave(world_, &RenderWorld::cameras, this);
 }
 
 void Camera::OnEnable() {
-    if (world_ == nullptr) world_ = &RenderWorld::Current();
-    Enlist(world_->cameras, this);
+    Enlist(world_, &RenderWorld::cameras, this);
 }
 
 void Camera::OnDisable() {
-    if (world_ != nullptr) std::erase(world_->cameras, this);
+    Leave(world_, &RenderWorld::cameras, this);
 }
 
 Camera* Camera::main() {

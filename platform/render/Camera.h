@@ -12,6 +12,7 @@
 // portrait unless the device layer sets another size). Scale of the camera's
 // transform is ignored.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -90,8 +91,8 @@ protected:
     void OnDisable() override;
 
 private:
-    RenderWorld* world_ = nullptr;  // its runtime's, from its first enabling
-    float aspectOverride_ = 0.0f;   // 0: follow the screen
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
+    float aspectOverride_ = 0.0f;       // 0: follow the screen
 };
 
 namespace Frustum {

@@ -9,16 +9,15 @@
 namespace Engine {
 
 Light::~Light() {
-    if (world_ != nullptr) std::erase(world_->lights, this);
+    Leave(world_, &RenderWorld::lights, this);
 }
 
 void Light::OnEnable() {
-    if (world_ == nullptr) world_ = &RenderWorld::Current();
-    Enlist(world_->lights, this);
+    Enlist(world_, &RenderWorld::lights, this);
 }
 
 void Light::OnDisable() {
-    if (world_ != nullptr) std::erase(world_->lights, this);
+    Leave(world_, &RenderWorld::lights, this);
 }
 
 Light* Light::MainDirectional() {

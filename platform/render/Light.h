@@ -3,6 +3,7 @@
 // enabled directional light (its forward is the direction the light travels) and the
 // scene's ambient colour (RenderSettings). The light's colour is `color`, times the
 // colour of `colorTemperature` (kelvin) when `useColorTemperature`, times `intensity`.
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -41,7 +42,7 @@ protected:
     void OnDisable() override;
 
 private:
-    RenderWorld* world_ = nullptr;  // its runtime's, from its first enabling
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
 };
 
 // The RGB of black-body light at a temperature (1000 K to 40000 K), normalised so that

@@ -11,16 +11,15 @@
 namespace Engine {
 
 Projector::~Projector() {
-    if (world_ != nullptr) std::erase(world_->projectors, this);
+    Leave(world_, &RenderWorld::projectors, this);
 }
 
 void Projector::OnEnable() {
-    if (world_ == nullptr) world_ = &RenderWorld::Current();
-    Enlist(world_->projectors, this);
+    Enlist(world_, &RenderWorld::projectors, this);
 }
 
 void Projector::OnDisable() {
-    if (world_ != nullptr) std::erase(world_->projectors, this);
+    Leave(world_, &RenderWorld::projectors, this);
 }
 
 const std::vector<Projector*>& Projector::AllEnabled() {

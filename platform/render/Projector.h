@@ -56,7 +56,7 @@ protected:
     void OnDisable() override;
 
 private:
-    RenderWorld* world_ = nullptr;  // its runtime's, from its first enabling
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
 };
 
 }  // namespace Engine

@@ -30,7 +30,7 @@ struct GpuReleaseQueue {
     std::vector<std::uint64_t> textures;
 };
 
-struct RenderWorld {
+struct RenderWorld : std::enable_shared_from_this<RenderWorld> {
     // Enabled components, in enabling order.
     std::vector<Camera*> cameras;
     std::vector<Renderer*> renderers;
@@ -51,10 +51,24 @@ struct RenderWorld {
     static RenderWorld& Current();
 };
 
-// Adds `item` to `list` unless it is there already.
+// Adds `item` to `list` of its world unless it is there already. Its world is the current
+// one at its first enlisting; `world` keeps it (weakly, so that an item that outlives its
+// world does no harm).
 template <class T>
-void Enlist(std::vector<T*>& list, T* item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+void Enlist(std::weak_ptr<RenderWorld>& world, std::vector<T*> RenderWorld::*list, T* item) {
+    std::shared_ptr<RenderWorld> w = world.lock();
+    if (!w) {
+        w = RenderWorld::Current().shared_from_this();
+        world = w;
+    }
+    std::vector<T*>& items = (*w).*list;
+    if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+}
+
+// Takes `item` off `list` of its world, if that world is still there.
+template <class T>
+void Leave(const std::weak_ptr<RenderWorld>& world, std::vector<T*> RenderWorld::*list, T* item) {
+    if (std::shared_ptr<RenderWorld> w = world.lock()) std::erase((*w).*list, item);
 }
 
 }  // namespace Engine

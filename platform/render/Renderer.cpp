@@ -42,17 +42,16 @@ Material& MakeOwn(std::shared_ptr<Material>& slot) {
 }  // namespace
 
 Renderer::~Renderer() {
-    if (world_ != nullptr) std::erase(world_->renderers, this);
+    Leave(world_, &RenderWorld::renderers, this);
 }
 
 void Renderer::OnEnable() {
-    if (world_ == nullptr) world_ = &RenderWorld::Current();
-    Enlist(world_->renderers, this);
+    Enlist(world_, &RenderWorld::renderers, this);
     EnsureVisibilityPass();
 }
 
 void Renderer::OnDisable() {
-    if (world_ != nullptr) std::erase(world_->renderers, this);
+    Leave(world_, &RenderWorld::renderers, this);
     visible_ = false;
 }
 

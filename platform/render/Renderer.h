@@ -84,7 +84,7 @@ protected:
     void OnDisable() override;
 
 private:
-    RenderWorld* world_ = nullptr;  // its runtime's, from its first enabling
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
     void EnsureMaterials() const;
     Material& OwnCopy(std::size_t slot);
 

@@ -99,6 +99,22 @@ TEST(RenderWorldTest, EachLiveRuntimeSeesAndCullsOnlyItsOwnObjects) {
     Seen::Now().ExpectOnly(mine, "outer, after the inner runtime");
 }
 
+// A world that goes before its components (here: renewed within the run) leaves them
+// nothing to point at; enabled again, they join the runtime's world of now.
+TEST(RenderWorldTest, ComponentsOutlivingTheirWorldJoinTheNewOne) {
+    Runtime runtime;
+    RegisterRenderTypes(runtime.types());
+    runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
+    Camera* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    RenderWorld& fresh = runtime.services().Renew<RenderWorld>();
+    EXPECT_TRUE(fresh.cameras.empty());
+    camera->SetEnabled(false);
+    camera->SetEnabled(true);
+    EXPECT_EQ(fresh.cameras, std::vector<Camera*>{camera});
+    runtime.DestroyNow(*camera->sceneObject());
+    EXPECT_TRUE(fresh.cameras.empty());
+}
+
 TEST(RenderWorldTest, GpuReleasesGoToTheQueueOfTheWorldThatUploaded) {
     Runtime outer;
     const std::shared_ptr<GpuReleaseQueue> outerQueue = RenderWorld::Current().releases;
