@@ -83,6 +83,11 @@ TEST(RenderWorldTest, EachLiveRuntimeSeesAndCullsOnlyItsOwnObjects) {
         outer.Step();
         outerSeen.ExpectOnly(mine, "outer, in its frame");
         EXPECT_FALSE(mine.renderer->isVisible()) << "behind its own camera";
+        mine.renderer->transform().SetPosition({0, 0, 5});
+        outer.Step();
+        EXPECT_TRUE(mine.renderer->isVisible()) << "in front of its own camera";
+        inner.Step();
+        EXPECT_TRUE(mine.renderer->isVisible()) << "left alone by the other runtime's pass";
 
         // Disabled and enabled again while the inner runtime is current: it leaves and
         // rejoins the outer world.
