@@ -1,9 +1,14 @@
 // The trail experience's costs:
 //   BM_Simplify/5039     the fitted main route reduced at the trail scene's tolerance
 //   BM_LineRebuild/5039  a full line rebuild (new element count) with its upload data
+//   BM_LineRebuildFloor/5039  the floor beside it: a memcpy of the bytes one rebuild leaves
+//                        in the mesh (positions, uv0, uv1, colours, indices)
 //   BM_TrailFrame/20     one visible trail frame of a 20-point trail; counts allocations
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,8 +26,8 @@ namespace {
 using Engine::Vector3;
 
 // The marks and tolerance of scenes/Trail_Main.json (the item at the origin).
-const Vector3 kStartMark(-0.42f, 0.02f, -0.38f);
-const Vector3 kEndMark(0.34f, 0.02f, 0.4f);
+const Vector3 kStartMark(-0.36f, 0.02f, -0.53f);
+const Vector3 kEndMark(0.4f, 0.02f, 0.25f);
 constexpr float kSceneTolerance = 0.0005f;
 
 // The main route fitted between the marks, as the route renderer fits it.
@@ -81,6 +86,27 @@ void BM_LineRebuild(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(line->meshChain()->vertices().size());
 }
 BENCHMARK(BM_LineRebuild)->Arg(5039)->Unit(benchmark::kMicrosecond);
+
+// The bytes one rebuild of an n-point line leaves in its mesh: 2n - 1 elements of four
+// vertices (position, uv0, uv1, colour) and six 32-bit indices each.
+std::size_t RebuildBytes(std::size_t points) {
+    const std::size_t elements = 2 * points - 1;
+    const std::size_t vertex =
+        sizeof(Vector3) + 2 * sizeof(Engine::Vector4) + sizeof(Engine::Color32);
+    return elements * (4 * vertex + 6 * sizeof(std::uint32_t));
+}
+
+void BM_LineRebuildFloor(benchmark::State& state) {
+    const std::size_t bytes = RebuildBytes(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::byte> from(bytes, std::byte{1}), to(bytes, std::byte{0});
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_LineRebuildFloor)->Arg(5039)->Unit(benchmark::kMicrosecond);
 
 void BM_TrailFrame(benchmark::State& state) {
     LineWorld world;

@@ -20,6 +20,14 @@ void XRLineRenderer::MarkChanged(MeshRefreshFlag channels) {
     m_MeshNeedsRefreshing = true;
 }
 
+void XRLineRenderer::SetChainBounds(const Vector3& min, const Vector3& max) {
+    // Every position of the chain is one of the points, and every point has its element:
+    // the points' box is the positions' box.
+    Engine::Bounds box;
+    box.SetMinMax(min, max);
+    m_XRMeshData->SetPositionBounds(box);
+}
+
 void XRLineRenderer::CopyWorldSpaceDataFromMaterial() {
     if (!m_MeshRenderer) return;
     const auto& shared = m_MeshRenderer->sharedMaterial();
@@ -62,9 +70,10 @@ void XRLineRenderer::Initialize() {
     if (!m_XRMeshData) m_XRMeshData = std::make_unique<XRMeshChain>();
     XRMeshChain& chain = *m_XRMeshData;
     if (total != chain.reservedElements()) {
-        // The chain takes the world-space flag only when its element count changes.
+        // The chain takes the world-space flag only when its element count changes. Every
+        // element is written below.
         chain.SetWorldSpaceData(m_UseWorldSpace);
-        chain.GenerateMesh(*sceneObject(), true, total);
+        chain.GenerateMesh(*sceneObject(), true, total, ChainContents::WrittenByCaller);
     }
     if (total == 0) {
         m_StepSize = 1.0f;
@@ -72,32 +81,39 @@ void XRLineRenderer::Initialize() {
     }
     m_StepSize = 1.0f / float(std::max(n - 1 + (m_Loop ? 1 : 0), 1));
 
-    // Each point's colour is converted once and shared by its point element and the pipes
-    // on either side.
+    // Each point's size and colour are worked out once and shared by its point element and
+    // the pipes on either side.
+    const XRMeshChain::Elements e = chain.WriteElements();
+    const Vector3* p = m_Positions.data();
     float prevSize = WidthAt(0.0f);
     Engine::Color32 prevColor = XRMeshChain::ToColor32(ColorAt(0.0f));
-    chain.SetElementSize(0, prevSize);
-    chain.SetElementPosition(0, m_Positions[0]);
-    chain.SetElementColor32(0, prevColor);
+    e.SetSize(0, prevSize);
+    e.SetPosition(0, p[0]);
+    e.SetColor32(0, prevColor);
+    Vector3 mn = p[0], mx = p[0];
     float t = m_StepSize;
-    for (int i = 1; i < n; ++i) {
-        float size = WidthAt(t);
-        Engine::Color32 color = XRMeshChain::ToColor32(ColorAt(t));
-        chain.SetElementSize(2 * i - 1, prevSize, size);
-        chain.SetElementPipe(2 * i - 1, m_Positions[i - 1], m_Positions[i]);
-        chain.SetElementColor32(2 * i - 1, prevColor, color);
-        chain.SetElementSize(2 * i, size);
-        chain.SetElementPosition(2 * i, m_Positions[i]);
-        chain.SetElementColor32(2 * i, color);
+    for (std::size_t i = 1; i < std::size_t(n); ++i) {
+        mn = glm::min(mn, p[i]);
+        mx = glm::max(mx, p[i]);
+        const float size = WidthAt(t);
+        const Engine::Color32 color = XRMeshChain::ToColor32(ColorAt(t));
+        e.SetSize(2 * i - 1, prevSize, size);
+        e.SetPipe(2 * i - 1, p[i - 1], p[i]);
+        e.SetColor32(2 * i - 1, prevColor, color);
+        e.SetSize(2 * i, size);
+        e.SetPosition(2 * i, p[i]);
+        e.SetColor32(2 * i, color);
         prevSize = size;
         prevColor = color;
         t += m_StepSize;
     }
     if (m_Loop) {
-        chain.SetElementSize(2 * n - 1, prevSize, WidthAt(t));
-        chain.SetElementPipe(2 * n - 1, m_Positions[n - 1], m_Positions[0]);
-        chain.SetElementColor32(2 * n - 1, prevColor, XRMeshChain::ToColor32(ColorAt(t)));
+        const std::size_t closing = 2 * std::size_t(n) - 1;
+        e.SetSize(closing, prevSize, WidthAt(t));
+        e.SetPipe(closing, p[n - 1], p[0]);
+        e.SetColor32(closing, prevColor, XRMeshChain::ToColor32(ColorAt(t)));
     }
+    SetChainBounds(mn, mx);
     MarkChanged(MeshRefreshFlag::All);
 }
 
@@ -112,15 +128,20 @@ void XRLineRenderer::SetPositions(std::vector<Vector3> newPositions, bool knownS
         Initialize();
         return;
     }
-    const int n = GetVertexCount();
+    const std::size_t n = m_Positions.size();
     if (n == 0) return;
-    XRMeshChain& chain = *m_XRMeshData;
-    chain.SetElementPosition(0, m_Positions[0]);
-    for (int i = 1; i < n; ++i) {
-        chain.SetElementPipe(2 * i - 1, m_Positions[i - 1], m_Positions[i]);
-        chain.SetElementPosition(2 * i, m_Positions[i]);
+    const XRMeshChain::Elements e = m_XRMeshData->WriteElements();
+    const Vector3* p = m_Positions.data();
+    e.SetPosition(0, p[0]);
+    Vector3 mn = p[0], mx = p[0];
+    for (std::size_t i = 1; i < n; ++i) {
+        mn = glm::min(mn, p[i]);
+        mx = glm::max(mx, p[i]);
+        e.SetPipe(2 * i - 1, p[i - 1], p[i]);
+        e.SetPosition(2 * i, p[i]);
     }
-    if (m_Loop) chain.SetElementPipe(2 * n - 1, m_Positions[n - 1], m_Positions[0]);
+    if (m_Loop) e.SetPipe(2 * n - 1, p[n - 1], p[0]);
+    SetChainBounds(mn, mx);
     MarkChanged(MeshRefreshFlag::Positions);
 }
 
@@ -179,20 +200,20 @@ void XRLineRenderer::UpdateColors() {
         Initialize();
         return;
     }
-    const int n = GetVertexCount();
+    const std::size_t n = m_Positions.size();
     if (n == 0) return;
-    XRMeshChain& chain = *m_XRMeshData;
+    const XRMeshChain::Elements e = m_XRMeshData->WriteElements();
     Engine::Color32 prev = XRMeshChain::ToColor32(ColorAt(0.0f));
-    chain.SetElementColor32(0, prev);
+    e.SetColor32(0, prev);
     float t = m_StepSize;
-    for (int i = 1; i < n; ++i) {
-        Engine::Color32 color = XRMeshChain::ToColor32(ColorAt(t));
-        chain.SetElementColor32(2 * i - 1, prev, color);
-        chain.SetElementColor32(2 * i, color);
+    for (std::size_t i = 1; i < n; ++i) {
+        const Engine::Color32 color = XRMeshChain::ToColor32(ColorAt(t));
+        e.SetColor32(2 * i - 1, prev, color);
+        e.SetColor32(2 * i, color);
         prev = color;
         t += m_StepSize;
     }
-    if (m_Loop) chain.SetElementColor32(2 * n - 1, prev, XRMeshChain::ToColor32(ColorAt(t)));
+    if (m_Loop) e.SetColor32(2 * n - 1, prev, XRMeshChain::ToColor32(ColorAt(t)));
     MarkChanged(MeshRefreshFlag::Colors);
 }
 
@@ -201,20 +222,20 @@ void XRLineRenderer::UpdateWidth() {
         Initialize();
         return;
     }
-    const int n = GetVertexCount();
+    const std::size_t n = m_Positions.size();
     if (n == 0) return;
-    XRMeshChain& chain = *m_XRMeshData;
+    const XRMeshChain::Elements e = m_XRMeshData->WriteElements();
     float prev = WidthAt(0.0f);
-    chain.SetElementSize(0, prev);
+    e.SetSize(0, prev);
     float t = m_StepSize;
-    for (int i = 1; i < n; ++i) {
-        float size = WidthAt(t);
-        chain.SetElementSize(2 * i - 1, prev, size);
-        chain.SetElementSize(2 * i, size);
+    for (std::size_t i = 1; i < n; ++i) {
+        const float size = WidthAt(t);
+        e.SetSize(2 * i - 1, prev, size);
+        e.SetSize(2 * i, size);
         prev = size;
         t += m_StepSize;
     }
-    if (m_Loop) chain.SetElementSize(2 * n - 1, prev, WidthAt(t));
+    if (m_Loop) e.SetSize(2 * n - 1, prev, WidthAt(t));
     MarkChanged(MeshRefreshFlag::Sizes);
 }
 

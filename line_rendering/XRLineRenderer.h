@@ -68,6 +68,7 @@ private:
     int ElementCount() const;
     void CopyWorldSpaceDataFromMaterial();
     void MarkChanged(MeshRefreshFlag channels);
+    void SetChainBounds(const Engine::Vector3& min, const Engine::Vector3& max);
 
     std::vector<Engine::Vector3> m_Positions;
     bool m_UseWorldSpace = false;

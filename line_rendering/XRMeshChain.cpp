@@ -15,30 +15,13 @@ using Engine::Color32;
 using Engine::Vector3;
 using Engine::Vector4;
 
-namespace {
-
-std::uint8_t ToByte(float v) {
-    // NaN clamps to 0 like any value below the range.
-    float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-    return static_cast<std::uint8_t>(c * 255.0f);
-}
-
-std::size_t First(int elementIndex) {
-    return static_cast<std::size_t>(elementIndex) * 4;
-}
-
-}  // namespace
-
-Color32 XRMeshChain::ToColor32(const Color& c) {
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-
 void XRMeshChain::CheckIndex([[maybe_unused]] int elementIndex) const {
     assert(elementIndex >= 0 && elementIndex < reservedElements_ &&
            "mesh-chain element index out of range");
 }
 
-void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int totalElements) {
+void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int totalElements,
+                               ChainContents contents) {
     totalElements = std::max(totalElements, 0);
     if (!m_Mesh) m_Mesh = std::make_shared<Engine::Mesh>("XRMeshChain");
     if (dynamic) m_Mesh->MarkDynamic();
@@ -46,35 +29,52 @@ void XRMeshChain::GenerateMesh(Engine::SceneObject& owner, bool dynamic, int tot
     m_OwnerTransform = &owner.transform();
     reservedElements_ = totalElements;
 
-    const std::size_t vertexCount = static_cast<std::size_t>(totalElements) * 4;
-    m_Mesh->SetTriangles(std::span<const std::uint32_t>{});
-    m_Mesh->SetIndexFormat(vertexCount > 65535 ? Engine::IndexFormat::UInt32
-                                               : Engine::IndexFormat::UInt16);
-    m_Verts = m_Mesh->WriteVertices(vertexCount);
-    std::fill(m_Verts.begin(), m_Verts.end(), Vector3(0.0f));
-    m_Mesh->SetBounds(Engine::Bounds());  // every point at the origin
+    const std::size_t elements = static_cast<std::size_t>(totalElements);
+    const std::size_t vertexCount = elements * 4;
+    const auto format =
+        vertexCount > 65535 ? Engine::IndexFormat::UInt32 : Engine::IndexFormat::UInt16;
+    if (format != m_Mesh->indexFormat()) {
+        m_Mesh->SetTriangles(std::span<const std::uint32_t>{});
+        m_Mesh->SetIndexFormat(format);
+    }
+    // Element k's six indices depend on k alone: a smaller chain keeps a prefix of the
+    // list (cut before the vertices, so that it stays in range), a larger one adds the
+    // indices of its new elements.
+    const std::size_t made = std::min(m_Mesh->GetTriangles(0).size() / 6, elements);
+    if (made == elements) m_Mesh->WriteTriangles(elements * 6, vertexCount);
+    // Every uv is written below or by the caller, so the old ones need not be zeroed first.
+    m_Verts = m_Mesh->WriteVerticesKeepingUVs(vertexCount);
     m_ShapeData = m_Mesh->WriteUVs(0);
     m_NeighborPoints = m_Mesh->WriteUVs(1);
-    std::fill(m_NeighborPoints.begin(), m_NeighborPoints.end(), Vector4(0.0f));
-    m_Colors.assign(vertexCount, Color32{255, 255, 255, 255});
-    m_Indices.resize(static_cast<std::size_t>(totalElements) * 6);
-    for (int k = 0; k < totalElements; ++k) {
-        Vector4* shape = &m_ShapeData[First(k)];
-        shape[0] = Vector4(0.0f, 0.0f, 1.0f, 1.0f);
-        shape[1] = Vector4(1.0f, 0.0f, 1.0f, 1.0f);
-        shape[2] = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
-        shape[3] = Vector4(0.0f, 1.0f, 1.0f, 1.0f);
-        auto v = static_cast<std::uint32_t>(k) * 4;
-        std::uint32_t* idx = &m_Indices[static_cast<std::size_t>(k) * 6];
-        idx[0] = v;
-        idx[1] = v + 1;
-        idx[2] = v + 2;
-        idx[3] = v;
-        idx[4] = v + 2;
-        idx[5] = v + 3;
+    m_Colors.resize(vertexCount);
+    if (contents == ChainContents::Defaults) {
+        std::fill(m_Verts.begin(), m_Verts.end(), Vector3(0.0f));
+        std::fill(m_NeighborPoints.begin(), m_NeighborPoints.end(), Vector4(0.0f));
+        std::fill(m_Colors.begin(), m_Colors.end(), Color32{255, 255, 255, 255});
+        const Elements e = WriteElements();
+        for (std::size_t k = 0; k < elements; ++k) e.SetSize(k, 1.0f);
     }
+    m_Mesh->SetBounds(Engine::Bounds());  // every point at the origin
+    m_KnownPositionBounds.reset();
 
-    m_Mesh->SetTriangles(std::span<const std::uint32_t>(m_Indices));
+    if (made < elements) {
+        std::span<std::uint32_t> indices = m_Mesh->WriteTriangles(elements * 6, vertexCount);
+        for (std::size_t k = made; k < elements; ++k) {
+            auto v = static_cast<std::uint32_t>(k * 4);
+            std::uint32_t* idx = &indices[k * 6];
+            idx[0] = v;
+            idx[1] = v + 1;
+            idx[2] = v + 2;
+            idx[3] = v;
+            idx[4] = v + 2;
+            idx[5] = v + 3;
+        }
+    }
+}
+
+XRMeshChain::Elements XRMeshChain::WriteElements() {
+    m_KnownPositionBounds.reset();
+    return Elements(m_Verts.data(), m_ShapeData.data(), m_NeighborPoints.data(), m_Colors.data());
 }
 
 void XRMeshChain::RefreshMesh() {
@@ -89,7 +89,7 @@ void XRMeshChain::RefreshMesh() {
         m_Mesh->SetColors(std::span<const Color32>(m_Colors));
     if (HasFlag(m_DataThatNeedsUpdate, MeshRefreshFlag::Sizes)) m_ShapeData = m_Mesh->WriteUVs(0);
     m_DataThatNeedsUpdate = MeshRefreshFlag::None;
-    m_Mesh->SetBounds(PositionBounds());
+    m_Mesh->SetBounds(m_KnownPositionBounds ? *m_KnownPositionBounds : PositionBounds());
 
     if (m_WorldSpaceData && m_OwnerTransform) {
         Engine::Bounds world = m_Mesh->bounds();
@@ -113,17 +113,31 @@ void XRMeshChain::RefreshMesh() {
 }
 
 Engine::Bounds XRMeshChain::PositionBounds() const {
-    // Corners 1 and 3 repeat corners 0 and 2, so they add nothing to the box.
+    // Corners 1 and 3 repeat corners 0 and 2, so they add nothing to the box. Two elements
+    // a step, each into its own running box: one running min and max per axis would bound
+    // the loop by the latency of its compares.
     if (m_Verts.empty()) return Engine::Bounds();
-    Vector3 mn = m_Verts.front();
-    Vector3 mx = m_Verts.front();
-    for (std::size_t v = 0; v < m_Verts.size(); v += 2) {
-        mn = glm::min(mn, m_Verts[v]);
-        mx = glm::max(mx, m_Verts[v]);
+    const Vector3* v = m_Verts.data();
+    const std::size_t count = m_Verts.size();
+    Vector3 mn0 = v[0], mx0 = v[0], mn1 = v[0], mx1 = v[0];
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        mn0 = glm::min(mn0, v[i]);
+        mx0 = glm::max(mx0, v[i]);
+        mn1 = glm::min(mn1, v[i + 2]);
+        mx1 = glm::max(mx1, v[i + 2]);
+    }
+    for (; i < count; i += 2) {
+        mn0 = glm::min(mn0, v[i]);
+        mx0 = glm::max(mx0, v[i]);
     }
     Engine::Bounds box;
-    box.SetMinMax(mn, mx);
+    box.SetMinMax(glm::min(mn0, mn1), glm::max(mx0, mx1));
     return box;
+}
+
+void XRMeshChain::SetPositionBounds(const Engine::Bounds& box) {
+    m_KnownPositionBounds = box;
 }
 
 void XRMeshChain::SetMeshDataDirty(MeshRefreshFlag dataThatNeedsUpdate) {
@@ -132,47 +146,23 @@ void XRMeshChain::SetMeshDataDirty(MeshRefreshFlag dataThatNeedsUpdate) {
 
 void XRMeshChain::SetElementPosition(int elementIndex, const Vector3& position) {
     CheckIndex(elementIndex);
-    std::size_t v = First(elementIndex);
-    const Vector4 other(position, 0.0f);
-    for (std::size_t c = 0; c < 4; ++c) {
-        m_Verts[v + c] = position;
-        m_NeighborPoints[v + c] = other;
-    }
+    WriteElements().SetPosition(static_cast<std::size_t>(elementIndex), position);
 }
 
 void XRMeshChain::SetElementPipe(int elementIndex, const Vector3& startPoint,
                                  const Vector3& endPoint) {
     CheckIndex(elementIndex);
-    std::size_t v = First(elementIndex);
-    m_Verts[v] = startPoint;
-    m_Verts[v + 1] = startPoint;
-    m_Verts[v + 2] = endPoint;
-    m_Verts[v + 3] = endPoint;
-    const Vector4 start(startPoint, 0.0f), end(endPoint, 0.0f);
-    m_NeighborPoints[v] = end;
-    m_NeighborPoints[v + 1] = end;
-    m_NeighborPoints[v + 2] = start;
-    m_NeighborPoints[v + 3] = start;
+    WriteElements().SetPipe(static_cast<std::size_t>(elementIndex), startPoint, endPoint);
 }
 
 void XRMeshChain::SetElementSize(int elementIndex, float sizeModification) {
     CheckIndex(elementIndex);
-    std::size_t v = First(elementIndex);
-    float s = sizeModification;
-    m_ShapeData[v] = Vector4(0.0f, 0.0f, s, s);
-    m_ShapeData[v + 1] = Vector4(1.0f, 0.0f, s, s);
-    m_ShapeData[v + 2] = Vector4(1.0f, 1.0f, s, s);
-    m_ShapeData[v + 3] = Vector4(0.0f, 1.0f, s, s);
+    WriteElements().SetSize(static_cast<std::size_t>(elementIndex), sizeModification);
 }
 
 void XRMeshChain::SetElementSize(int elementIndex, float startSize, float endSize) {
     CheckIndex(elementIndex);
-    std::size_t v = First(elementIndex);
-    float a = startSize, b = endSize;
-    m_ShapeData[v] = Vector4(0.0f, 0.0f, a, b);
-    m_ShapeData[v + 1] = Vector4(1.0f, 0.0f, a, b);
-    m_ShapeData[v + 2] = Vector4(1.0f, 1.0f, b, a);
-    m_ShapeData[v + 3] = Vector4(0.0f, 1.0f, b, a);
+    WriteElements().SetSize(static_cast<std::size_t>(elementIndex), startSize, endSize);
 }
 
 void XRMeshChain::SetElementColor(int elementIndex, const Color& color) {
@@ -186,18 +176,13 @@ void XRMeshChain::SetElementColor(int elementIndex, const Color& startColor,
 
 void XRMeshChain::SetElementColor32(int elementIndex, const Color32& color) {
     CheckIndex(elementIndex);
-    std::size_t v = First(elementIndex);
-    for (std::size_t c = 0; c < 4; ++c) m_Colors[v + c] = color;
+    WriteElements().SetColor32(static_cast<std::size_t>(elementIndex), color);
 }
 
 void XRMeshChain::SetElementColor32(int elementIndex, const Color32& startColor,
                                     const Color32& endColor) {
     CheckIndex(elementIndex);
-    std::size_t v = First(elementIndex);
-    m_Colors[v] = startColor;
-    m_Colors[v + 1] = startColor;
-    m_Colors[v + 2] = endColor;
-    m_Colors[v + 3] = endColor;
+    WriteElements().SetColor32(static_cast<std::size_t>(elementIndex), startColor, endColor);
 }
 
 }  // namespace LineRendering

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/core/Files.h"
 #include "platform/core/Text.h"
 
 namespace UI::PanoramaCache {
@@ -187,6 +188,14 @@ std::optional<std::string> FileNameFor(std::string_view url, std::string* why) {
     return EscapePathSegment(*segment);
 }
 
+std::filesystem::path FolderIn(const std::filesystem::path& dataFolder) {
+    return dataFolder / "panoramas";
+}
+
+int RemoveLeftovers(const std::filesystem::path& folder) {
+    return Engine::Files::RemoveLeftoverTemporariesIn(folder);
+}
+
 std::optional<std::filesystem::path> PathFor(const std::filesystem::path& folder,
                                              std::string_view url, std::string* why) {
     const std::optional<std::string> name = FileNameFor(url, why);
@@ -195,7 +204,7 @@ std::optional<std::filesystem::path> PathFor(const std::filesystem::path& folder
     const std::filesystem::path joined = (base / *name).lexically_normal();
     const std::filesystem::path relative = joined.lexically_relative(base);
     if (relative.empty() || relative.has_parent_path() || relative == "." || relative == "..") {
-        SetWhy(why, "the cache path would leave the data folder");
+        SetWhy(why, "the cache path would leave the cache folder");
         return std::nullopt;
     }
     return joined;

@@ -1,14 +1,18 @@
 #pragma once
-// The panorama image cache: one file per image in the app's persistent data folder,
-// holding the downloaded bytes, named after the last segment of the image URL's path
-// (query and fragment not included), unescaped and then URI-escaped again (a space
-// stands as "%20"). There is no index, no expiry and no size limit.
+// The panorama image cache: one file per image in a folder of its own, `panoramas/` in the
+// app's persistent data folder (FolderIn), holding the downloaded bytes, named after the
+// last segment of the image URL's path (query and fragment not included), unescaped and
+// then URI-escaped again (a space stands as "%20"). There is no index, no expiry and no
+// size limit. The cache writes, replaces and deletes files only in its folder, so no image
+// URL can reach the app's other files there (the database backup, the share folder, the
+// screenshot). Cache files of older versions, at the data folder's root, are not read.
 //
 // The URL is outside input, so the name is checked before it is used: a URL that is not
 // absolute ("scheme://..."), and a last segment that is empty, "." or "..", or that holds
 // a path separator or a NUL once unescaped, give no cache file. The path is joined as a
-// file-system path and must lie directly inside the data folder. Files are written under a
-// temporary name and renamed into place, so a cache file is always whole.
+// file-system path and must lie directly inside the cache folder. Files are written under a
+// temporary name and renamed into place, so a cache file is always whole; temporaries of a
+// write that was cut off are removed by RemoveLeftovers, when nothing writes the cache.
 //
 // A point's image URL may also be relative to the web application ("panoramas/x.jpg"):
 // ResolveImageUrl joins it to the web application's address before it is named or fetched.
@@ -41,8 +45,15 @@ std::string EscapePathSegment(std::string_view segment);
 // The cache file's name for the URL; none (with `why` set) when the URL gives none.
 std::optional<std::string> FileNameFor(std::string_view url, std::string* why = nullptr);
 
-// The cache file's path in `folder`; none (with `why` set) when the URL gives no name or
-// the joined path would not lie directly inside the folder.
+// The cache folder in the data folder `dataFolder`.
+std::filesystem::path FolderIn(const std::filesystem::path& dataFolder);
+
+// Removes the temporaries that writes into the cache folder left when they were cut off (the
+// app killed mid-write); returns how many. Call it when nothing writes the cache.
+int RemoveLeftovers(const std::filesystem::path& folder);
+
+// The cache file's path in `folder` (the cache folder); none (with `why` set) when the URL
+// gives no name or the joined path would not lie directly inside the folder.
 std::optional<std::filesystem::path> PathFor(const std::filesystem::path& folder,
                                              std::string_view url, std::string* why = nullptr);
 

@@ -1,8 +1,6 @@
 #include "ui/PanoramaPanel.h"
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <system_error>
 
@@ -16,6 +14,7 @@
 #include "platform/engine/Lookup.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/net/HttpDownload.h"
+#include "platform/render/ImageDecodeTask.h"
 #include "platform/ui/UiTweens.h"
 #include "ui/PanoramaCache.h"
 
@@ -25,15 +24,15 @@ namespace {
 
 constexpr float kFadeSeconds = 0.25f;
 
-std::span<const std::uint8_t> Bytes(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+// The texture of a decoded image (its pixels dropped once uploaded), or none.
+std::shared_ptr<Engine::Texture2D> MakeTexture(Engine::DecodedImage& image) {
+    auto texture = std::make_shared<Engine::Texture2D>(2, 2, Engine::TextureFormat::RGB24, false);
+    if (!texture->SetImage(std::move(image), true)) return nullptr;
+    return texture;
 }
 
-// A texture decoded from image bytes, or none when they are not an image.
-std::shared_ptr<Engine::Texture2D> Decode(const std::string& bytes) {
-    auto texture = std::make_shared<Engine::Texture2D>(2, 2, Engine::TextureFormat::RGB24, false);
-    if (!texture->LoadImage(Bytes(bytes), true)) return nullptr;
-    return texture;
+std::filesystem::path CacheFolder() {
+    return PanoramaCache::FolderIn(Engine::Application::PersistentDataPath());
 }
 
 void SetAlpha(Engine::Graphic& g, float alpha) {
@@ -61,6 +60,12 @@ void PanoramaPanel::CurrentInteractionPoint(AugmentedReality::Poi::InteractionPo
 }
 
 void PanoramaPanel::OnFirstFrame() {
+    // Nothing writes the cache now: cache writes run on the main thread, start to end.
+    if (const int removed = PanoramaCache::RemoveLeftovers(CacheFolder()); removed > 0) {
+        Engine::Log::Info("PanoramaPanel: removed " + std::to_string(removed) +
+                              " unfinished cache file(s) from " + CacheFolder().string(),
+                          this);
+    }
     Hide();
     _arCameraPanoramaSwitch.Reset(Engine::FindObjectOfType<Panorama::ARCameraPanoramaSwitch>());
     if (Engine::Text* info = infoText.get()) info->text.clear();
@@ -112,9 +117,7 @@ Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string imageUrl) {
     const std::optional<std::string> resolved =
         PanoramaCache::ResolveImageUrl(imageUrl, WebView::VosperaWebView::BaseUrl(), &why);
     const std::optional<std::filesystem::path> cachePath =
-        resolved
-            ? PanoramaCache::PathFor(Engine::Application::PersistentDataPath(), *resolved, &why)
-            : std::nullopt;
+        resolved ? PanoramaCache::PathFor(CacheFolder(), *resolved, &why) : std::nullopt;
     if (!cachePath) {
         Engine::Log::Info("PanoramaPanel: no panorama for \"" + imageUrl + "\": " + why, this);
         ShowLoadingError();
@@ -122,10 +125,18 @@ Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string imageUrl) {
     }
     const std::string url = *resolved;
 
-    // The cache: used when it decodes, deleted when it does not.
+    // The cache: used when it decodes, deleted when it does not. Decodes run on a worker;
+    // the routine's raw pointers in the conditions: GCC 12 may destroy a temporary of a
+    // co_await expression twice, which must not drop a reference to the task or request.
     if (Engine::Files::Exists(*cachePath)) {
         if (std::optional<std::string> bytes = Engine::Files::ReadAll(*cachePath)) {
-            if (std::shared_ptr<Engine::Texture2D> texture = Decode(*bytes)) {
+            std::shared_ptr<Engine::ImageDecodeTask> decode =
+                Engine::ImageDecodeTask::Start(std::move(*bytes));
+            const Engine::ImageDecodeTask* decoding = decode.get();
+            co_await Engine::WaitUntil([decoding] { return decoding->isDone(); });
+            std::shared_ptr<Engine::Texture2D> texture =
+                decode->succeeded() ? MakeTexture(decode->image()) : nullptr;
+            if (texture) {
                 Engine::Log::Info(
                     "PanoramaPanel: " + url + " from the cache " + cachePath->string(), this);
                 _runtimeTexture = texture;
@@ -133,7 +144,8 @@ Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string imageUrl) {
                 co_return;
             }
             Engine::Log::Info("PanoramaPanel: the cached image " + cachePath->string() +
-                                  " is not an image; it is deleted and downloaded again",
+                                  " does not decode (" + decode->error() +
+                                  "); it is deleted and downloaded again",
                               this);
             std::error_code ec;
             std::filesystem::remove(*cachePath, ec);
@@ -145,32 +157,38 @@ Engine::Routine PanoramaPanel::LoadSkyboxTexture(std::string imageUrl) {
 
     ShowLoading();
     std::shared_ptr<Engine::Net::HttpRequest> request = Engine::Net::HttpRequest::Get(url);
-    // A raw pointer in the condition: GCC 12 may destroy a temporary of a co_await
-    // expression twice, which must not drop a reference to the request.
-    const Engine::Net::HttpRequest* pending = request.get();
-    co_await Engine::WaitUntil([pending] { return pending->isDone(); });
-    const Engine::Net::HttpResult& result = request->result();
-    if (!result.Succeeded()) {
-        Engine::Log::Info("PanoramaPanel: download of " + url + " failed: " + result.error, this);
+    const Engine::Net::HttpRequest* downloading = request.get();
+    co_await Engine::WaitUntil([downloading] { return downloading->isDone(); });
+    if (!request->result().Succeeded()) {
+        Engine::Log::Info(
+            "PanoramaPanel: download of " + url + " failed: " + request->result().error, this);
         ShowLoadingError();
         co_return;
     }
-    std::shared_ptr<Engine::Texture2D> texture = Decode(result.body);
+    std::shared_ptr<Engine::ImageDecodeTask> decode =
+        Engine::ImageDecodeTask::Start(std::move(request->result().body));
+    request.reset();
+    const Engine::ImageDecodeTask* decoding = decode.get();
+    co_await Engine::WaitUntil([decoding] { return decoding->isDone(); });
+    std::shared_ptr<Engine::Texture2D> texture =
+        decode->succeeded() ? MakeTexture(decode->image()) : nullptr;
     if (!texture) {
-        Engine::Log::Info("PanoramaPanel: the download of " + url + " is not an image", this);
+        Engine::Log::Info("PanoramaPanel: the download of " + url +
+                              " is not an image that can be shown: " + decode->error(),
+                          this);
         ShowLoadingError();
         co_return;
     }
 
+    const std::string& body = decode->bytes();
     std::string error;
     if (!Engine::Files::CreateDirectories(cachePath->parent_path()) ||
-        !Engine::Files::ReplaceAtomically(*cachePath, result.body, &error)) {
+        !Engine::Files::ReplaceAtomically(*cachePath, body, &error)) {
         Engine::Log::Info("PanoramaPanel: cannot cache " + cachePath->string() + ": " + error,
                           this);
     } else {
-        Engine::Log::Info("PanoramaPanel: downloaded " + url + " (" +
-                              std::to_string(result.body.size()) + " bytes), cached as " +
-                              cachePath->string(),
+        Engine::Log::Info("PanoramaPanel: downloaded " + url + " (" + std::to_string(body.size()) +
+                              " bytes), cached as " + cachePath->string(),
                           this);
     }
 

@@ -16,12 +16,22 @@
 // resolves to nothing (a relative one without an http or https base, or one that is not
 // plainly below the base's folder) goes straight to the loading error.
 //
-// Cache (see PanoramaCache.h): a URL that gives no safe cache file (a last path segment
-// that is empty, "." or "..", or holds a separator or NUL) goes straight to the loading
-// error. Using the cache and a download that was cached are logged (information level). Downloaded
-// bytes are decoded before they are cached; bytes that are not an image are an error and are not
-// cached. A cached file that does not decode is deleted and downloaded again. Reading and writing
-// errors are logged (information level) and the image is shown all the same.
+// Cache (see PanoramaCache.h): the files live in `panoramas/` of the persistent data folder.
+// A URL that gives no safe cache file (a last path segment that is empty, "." or "..", or
+// holds a separator or NUL) goes straight to the loading error. Using the cache and a
+// download that was cached are logged (information level). Downloaded bytes are decoded
+// before they are cached; bytes that are not an image, or an image above the size limits
+// of platform/render/ImageDecode.h, are an error and are not cached. A cached file that
+// does not decode is deleted and downloaded again. Reading and writing errors are logged
+// (information level) and the image is shown all the same. At its first frame the panel
+// removes the temporaries of cache writes that were cut off.
+//
+// Decoding runs on a worker thread (ImageDecodeTask), the one departure from doing
+// everything on the main thread: the routine waits for the decoded pixels and makes the
+// texture on the main thread, so the order of events stays: the loading text while the
+// image downloads and decodes, then the image or the error. Hiding during a decode ends it
+// as hiding during a download does: nothing is shown or cached. A cached image is decoded
+// the same way, without the loading display.
 #include <memory>
 #include <string>
 

@@ -207,8 +207,13 @@
     }
   }
 
-  function addLogEntry(list, direction, name, text) {
+  let logCount = 0;
+
+  // One list for both directions; each entry keeps its number when older ones are dropped.
+  function addLogEntry(direction, name, text) {
+    const list = $("#log");
     const item = document.createElement("li");
+    item.value = ++logCount;
     const arrow = document.createElement("span");
     arrow.className = "direction";
     arrow.textContent = direction + " ";
@@ -223,13 +228,13 @@
   }
 
   function logEvent(name, detail) {
-    const item = addLogEntry($("#events"), "\u2190", name, JSON.stringify(detail));
+    const item = addLogEntry("\u2190", name, JSON.stringify(detail));
     item.dataset.event = name;
     item.dataset.detail = detail;
   }
 
   function logSent(command, argument) {
-    const item = addLogEntry($("#sent"), "\u2192", command, argument);
+    const item = addLogEntry("\u2192", command, argument);
     item.dataset.command = command;
     item.dataset.argument = argument;
   }

@@ -1,15 +1,14 @@
 #pragma once
 // What the page and input scripts share: walking a script's lines (a trailing CR dropped,
 // empty lines and lines beginning with "#" passed over), quoting a bad line cut to a
-// readable length, putting the entries in time order and reading the file.
+// readable length, putting the entries in time order and reading the file (at most
+// kMaxBytes of a regular file).
 #include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Files.h"
 
 namespace VosperaApp::ScriptFile {
 
@@ -47,13 +46,23 @@ void SortByTime(std::vector<Entry>& entries) {
                      [](const Entry& a, const Entry& b) { return a.time < b.time; });
 }
 
+// The largest script file read (1 MiB): a script is a few lines a second of a run.
+inline constexpr std::size_t kMaxBytes = 1024 * 1024;
+
+// The bytes of the script file at `path`, or none with `error` naming the file and saying
+// why: it is not there or cannot be read, it is not a regular file (a folder, a device such
+// as /dev/zero, a pipe) or it holds more than kMaxBytes. Never waits on the file.
+std::optional<std::string> ReadText(const std::string& path, std::string_view what,
+                                    std::string& error);
+
 // Reads and parses the file; a file that cannot be read, or a parse error, names the file.
 template <class Script, class Parse>
 Script Read(const std::string& path, const char* what, Parse parse) {
-    std::optional<std::string> text = Engine::Files::ReadAll(path);
+    std::string error;
+    std::optional<std::string> text = ReadText(path, what, error);
     if (!text) {
         Script script;
-        script.error = std::string("cannot read the ") + what + " " + path;
+        script.error = error;
         return script;
     }
     Script script = parse(*text);

@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/vospera/Arguments.h"
 #include "apps/vospera/DeviceScenario.h"
 #include "apps/vospera/Drawing.h"
 #include "apps/vospera/HeadlessPage.h"
@@ -120,13 +121,16 @@ struct Options {
     std::vector<std::pair<double, std::string>> captureAt;
 };
 
-// "X,Y,W,H" in pixels, each a number, width and height above 0.
+// "X,Y,W,H" in pixels, each a finite number, X and Y 0 or more, width and height above 0.
 std::optional<Engine::Rect> ParseSafeArea(const std::string& text) {
     float v[4];
     char tail = 0;
     if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4)
         return std::nullopt;
-    if (!(v[2] > 0.0f) || !(v[3] > 0.0f)) return std::nullopt;
+    for (float value : v) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    if (v[0] < 0.0f || v[1] < 0.0f || !(v[2] > 0.0f) || !(v[3] > 0.0f)) return std::nullopt;
     return Engine::Rect(v[0], v[1], v[2], v[3]);
 }
 
@@ -191,7 +195,8 @@ int main(int argc, char** argv) {
                    "Step the clock by this many seconds per frame, as fast as possible (at "
                    "least 0.0001)")
         ->check(FiniteAtLeast(kMinFixedDt, "a number of seconds, at least 0.0001"));
-    app.add_option("--data-dir", options.dataDir, "The app's persistent data folder");
+    auto* dataDirOption =
+        app.add_option("--data-dir", options.dataDir, "The app's persistent data folder");
     app.add_option("--ar-device", options.arDevice, "The simulated device's AR support")
         ->check(CLI::IsMember({"supported", "unsupported", "needs-install"}));
     app.add_option("--camera-permission", options.cameraPermission,
@@ -220,8 +225,9 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     std::vector<VosperaApp::Capture> captures;
     for (const auto& [seconds, file] : options.captureAt) {
-        if (!(seconds >= 0.0) || file.empty()) {
-            std::fprintf(stderr, "vospera: --capture-at takes a time >= 0 and a file name\n");
+        const std::string error = VosperaApp::Arguments::CheckCapture(seconds, file);
+        if (!error.empty()) {
+            std::fprintf(stderr, "vospera: %s\n", error.c_str());
             return 2;
         }
         captures.push_back({seconds, file});
@@ -252,8 +258,18 @@ int main(int argc, char** argv) {
     if (!options.safeArea.empty()) {
         safeArea = ParseSafeArea(options.safeArea);
         if (!safeArea) {
-            std::fprintf(stderr, "vospera: --safe-area takes X,Y,W,H in pixels, got %s\n",
+            std::fprintf(stderr,
+                         "vospera: --safe-area takes X,Y,W,H in pixels (finite, X and Y 0 or "
+                         "more, W and H above 0), got %s\n",
                          options.safeArea.c_str());
+            return 2;
+        }
+    }
+    const bool dataDirGiven = dataDirOption->count() > 0;
+    if (dataDirGiven) {
+        const std::string error = VosperaApp::Arguments::PrepareDataFolder(options.dataDir);
+        if (!error.empty()) {
+            std::fprintf(stderr, "vospera: %s\n", error.c_str());
             return 2;
         }
     }
@@ -267,11 +283,7 @@ int main(int argc, char** argv) {
     Engine::Runtime runtime(std::move(clock));
     VosperaApp::RegisterAllTypes(runtime.types());
 
-    if (!options.dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dataDir, ec);
-        Engine::Application::SetPersistentDataPath(options.dataDir);
-    }
+    if (dataDirGiven) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Permissions::SetSetting("android.permission.CAMERA",
                                     *Engine::Permissions::ParseSetting(options.cameraPermission));
     if (!VosperaApp::ConfigureArDevice(options.arDevice)) {

@@ -191,6 +191,24 @@ int RemoveLeftoverTemporaries(const std::filesystem::path& path) {
     return removed;
 }
 
+int RemoveLeftoverTemporariesIn(const std::filesystem::path& folder) {
+    const std::string_view mark = kTemporaryMark;
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t at = name.rfind(mark);
+        std::error_code typeError;
+        if (at == std::string::npos || at == 0 || at + mark.size() == name.size() ||
+            !it->is_regular_file(typeError))
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
 bool CreateDirectories(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);

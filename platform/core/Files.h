@@ -29,5 +29,8 @@ bool CreateDirectories(const std::filesystem::path& path);
 // off (the process killed mid-write); returns how many it removed. Call it when nothing is
 // writing `path`, e.g. at start-up.
 int RemoveLeftoverTemporaries(const std::filesystem::path& path);
+// The same for every file of `folder`: removes each temporary that ReplaceAtomically left
+// there, whatever file it was for (a folder that holds only files written that way).
+int RemoveLeftoverTemporariesIn(const std::filesystem::path& folder);
 
 }  // namespace Engine::Files

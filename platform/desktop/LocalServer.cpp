@@ -1,10 +1,16 @@
 #include "platform/desktop/LocalServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -134,15 +140,13 @@ std::string_view ContentTypeFor(const fs::path& file) {
 
 namespace {
 
-// Worker threads of the server.
-constexpr std::size_t kWorkers = 128;
-
-// The Host header of a request meant for this server: a loopback name with the server's port.
+// The Host header of a request meant for this server: a loopback name (in any case) with the
+// server's port.
 bool IsOwnHost(const std::string& host, int port) {
     const std::string suffix = ":" + std::to_string(port);
     if (!host.ends_with(suffix)) return false;
-    const std::string name = host.substr(0, host.size() - suffix.size());
-    return name == "127.0.0.1" || name == "localhost" || name == "LOCALHOST" || name == "Localhost";
+    const std::string name = Text::ToLowerAscii(host.substr(0, host.size() - suffix.size()));
+    return name == "127.0.0.1" || name == "localhost";
 }
 
 const char* const kPlainText = "text/plain; charset=utf-8";
@@ -180,10 +184,124 @@ fs::path MountedFile(const std::string& requestPath) {
                                                              : fs::path(requestPath);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is ready for `events` or `limit` has passed; false on time-out,
+// error or a limit already passed.
+bool WaitFor(int fd, short events, Clock::duration limit) {
+    const Clock::time_point until = Clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready > 0) return (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+        if (ready == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+// One connection's socket as the HTTP library reads and writes it. Every read ends at the
+// request's deadline, so that a client that sends its request a byte at a time (each byte
+// within the per-read time-out) cannot keep its worker past it.
+class DeadlineStream final : public httplib::Stream {
+public:
+    DeadlineStream(int fd, Clock::time_point readDeadline) : fd_(fd), readDeadline_(readDeadline) {}
+
+    bool is_readable() const override {
+        const Clock::duration left = readDeadline_ - Clock::now();
+        return WaitFor(fd_, POLLIN, std::min<Clock::duration>(left, LocalServer::kReadTimeout));
+    }
+    bool is_writable() const override { return WaitFor(fd_, POLLOUT, LocalServer::kWriteTimeout); }
+    ssize_t read(char* ptr, std::size_t size) override {
+        if (bufferedFrom_ < bufferedTo_) {
+            const std::size_t n = std::min(size, bufferedTo_ - bufferedFrom_);
+            std::copy_n(buffer_ + bufferedFrom_, n, ptr);
+            bufferedFrom_ += n;
+            return static_cast<ssize_t>(n);
+        }
+        if (!is_readable()) return -1;
+        // The request line and headers are read a byte at a time: read ahead into the buffer.
+        if (size < sizeof(buffer_)) {
+            const ssize_t got = Receive(buffer_, sizeof(buffer_));
+            if (got <= 0) return got;
+            bufferedFrom_ = 0;
+            bufferedTo_ = static_cast<std::size_t>(got);
+            return read(ptr, size);
+        }
+        return Receive(ptr, size);
+    }
+    ssize_t write(const char* ptr, std::size_t size) override {
+        if (!is_writable()) return -1;
+        for (;;) {
+            const ssize_t sent = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+            if (sent >= 0 || errno != EINTR) return sent;
+        }
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        Address(::getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        Address(::getsockname, ip, port);
+    }
+    int socket() const override { return fd_; }
+
+private:
+    ssize_t Receive(char* into, std::size_t size) {
+        for (;;) {
+            const ssize_t got = ::recv(fd_, into, size, 0);
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    }
+    template <class Query>
+    void Address(Query query, std::string& ip, int& port) const {
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        ip.clear();
+        port = 0;
+        if (query(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            address.sin_family != AF_INET)
+            return;
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text)) != nullptr) ip = text;
+        port = ntohs(address.sin_port);
+    }
+
+    int fd_;
+    Clock::time_point readDeadline_;
+    char buffer_[4096];
+    std::size_t bufferedFrom_ = 0;
+    std::size_t bufferedTo_ = 0;
+};
+
+// The HTTP library's server with one request per connection, read against a deadline.
+class DeadlineServer final : public httplib::Server {
+public:
+    // The library listens with a backlog of 5: connections beyond it while the accepting
+    // thread is busy have their handshake dropped and retried a second or more later. Call
+    // after binding.
+    bool WidenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+
+private:
+    bool process_and_close_socket(int fd) override {
+        const Clock::time_point deadline = Clock::now() + LocalServer::kRequestDeadline;
+        bool answered = false;
+        // A connection that sends nothing is dropped without an answer.
+        if (svr_sock_ != INVALID_SOCKET && WaitFor(fd, POLLIN, LocalServer::kFirstByteWait)) {
+            DeadlineStream stream(fd, deadline);
+            bool closed = false;
+            answered = process_request(stream, true, closed, nullptr);
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        return answered;
+    }
+};
+
 }  // namespace
 
 struct LocalServer::Impl {
-    httplib::Server server;
+    DeadlineServer server;
     std::thread thread;
     fs::path root;  // resolved
     int port = -1;
@@ -208,15 +326,9 @@ bool LocalServer::Start() {
 
     auto impl = std::make_unique<Impl>();
     impl->root = resolved;
-    // One request per connection: an idle kept-alive connection would hold a worker (and
-    // Stop()) for the whole keep-alive timeout.
-    impl->server.set_keep_alive_max_count(1);
-    // A connection that sends nothing holds a worker until the wait for its first request
-    // times out: a short wait and a wide pool keep a crowd of them from delaying the web
-    // view's requests (a loopback client sends its request at once).
-    impl->server.set_keep_alive_timeout(1);  // also the wait for a connection's first request
-    impl->server.set_read_timeout(2, 0);
-    impl->server.set_write_timeout(2, 0);
+    // One request per connection (DeadlineServer), on a wide pool of workers: a connection
+    // holds its worker for at most kFirstByteWait when it sends nothing, and for at most
+    // kRequestDeadline to send its whole request.
     impl->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // Only requests addressed to this server by a loopback name: a page of another site whose
     // name was pointed at 127.0.0.1 (DNS rebinding) sends its own name and is refused.
@@ -225,12 +337,25 @@ bool LocalServer::Start() {
     impl->server.set_pre_routing_handler(
         [raw, servedRoot](const httplib::Request& request, httplib::Response& response) {
             using Result = httplib::Server::HandlerResponse;
+            // Exactly one Host header: with two, the library's choice of one would decide.
+            if (request.get_header_value_count("Host") != 1) {
+                response.status = 400;
+                response.set_content("Bad request: one Host header\n", kPlainText);
+                return Result::Handled;
+            }
             if (!IsOwnHost(request.get_header_value("Host"), raw->port)) {
                 response.status = 421;
                 response.set_content("Misdirected request\n", kPlainText);
                 return Result::Handled;
             }
-            if (request.method != "GET" && request.method != "HEAD") return Result::Unhandled;
+            // Nothing else is served: other methods are refused before the library reads
+            // their body.
+            if (request.method != "GET" && request.method != "HEAD") {
+                response.status = 405;
+                response.set_header("Allow", "GET, HEAD");
+                response.set_content("Method not allowed\n", kPlainText);
+                return Result::Handled;
+            }
             return AnswerUnlessServable(servedRoot, request, response) ? Result::Handled
                                                                        : Result::Unhandled;
         });
@@ -261,6 +386,9 @@ bool LocalServer::Start() {
     if (impl->port <= 0) {
         Log::Error("Local server: cannot bind a port on 127.0.0.1");
         return false;
+    }
+    if (!impl->server.WidenBacklog()) {
+        Log::Warning("Local server: the connection backlog stays the HTTP library's");
     }
     httplib::Server& server = impl->server;
     impl->thread = std::thread([&server] { server.listen_after_bind(); });

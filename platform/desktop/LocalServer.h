@@ -5,15 +5,19 @@
 //
 // It listens on 127.0.0.1 only, on a free port the system picks, and answers from a
 // background thread of its own. Only GET (and HEAD) requests for regular files inside the
-// folder are served:
+// folder are served (any other method gets 405 before a body it announces is read):
 // - a path with a ".." segment, a backslash or a NUL byte (also when percent-escaped), or
 //   one that leads outside the folder through a symbolic link, is refused with 403;
 // - a folder is never listed: "/dir/" serves "dir/index.html" when there is one and 404
 //   otherwise; "/dir" redirects to "/dir/" (301);
 // - anything else that is not a regular file (also a file asked for as "/file/") gives 404.
+// Requests must name the server in exactly one Host header (a loopback name in any case,
+// with the server's port): two are refused with 400, another name or port with 421.
 // Responses carry a content type from the file name's extension and "Cache-Control:
 // no-cache", so that edited pages show up on the next load. Every request is checked against
 // these rules (ResolveServedPath) before the HTTP library's mount point sends the file.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,6 +28,19 @@ namespace Engine {
 
 class LocalServer {
 public:
+    // Worker threads: requests from this many connections are answered at the same time.
+    static constexpr std::size_t kWorkers = 128;
+    // A connection that sends nothing this long after it was taken up is closed unanswered.
+    static constexpr std::chrono::seconds kFirstByteWait{1};
+    // The whole request (request line, headers and any body) must arrive within this time of
+    // the connection being taken up, however steadily it trickles in; a request still
+    // incomplete then is answered 400 and its connection closed. So no client holds a
+    // worker for longer, whatever it sends.
+    static constexpr std::chrono::seconds kRequestDeadline{5};
+    // Each read of the request and each write of the answer waits at most this long.
+    static constexpr std::chrono::seconds kReadTimeout{2};
+    static constexpr std::chrono::seconds kWriteTimeout{2};
+
     // Serves `root` once started. The folder is resolved (made absolute, links followed)
     // when the server starts.
     explicit LocalServer(std::filesystem::path root);

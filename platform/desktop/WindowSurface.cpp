@@ -3,23 +3,38 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/render/EglContext.h"
 
 namespace Engine {
 
-// Holds the last frame as a cairo image and paints it in the drawing area's "draw".
+// Holds the last frame as a cairo image and paints it in the drawing area's "draw". A mapped
+// frame is painted from where it lies (an image made once per pixel buffer, kept while the
+// buffer stays at that address); a frame given as RGBA is converted into an image of its own.
 struct WindowSurface::Painter {
     GtkWidget* area = nullptr;
     gulong handler = 0;
-    cairo_surface_t* image = nullptr;
+    cairo_surface_t* image = nullptr;  // what "draw" paints: `own` or one of `mapped`
     int width = 0, height = 0;
+    cairo_surface_t* own = nullptr;
+    struct Mapped {
+        const std::uint8_t* pixels = nullptr;
+        int width = 0, height = 0, stride = 0;
+        cairo_surface_t* image = nullptr;
+    };
+    std::array<Mapped, 2> mapped{};
+    std::size_t nextSlot = 0;
 
     ~Painter() {
         if (area && handler) g_signal_handler_disconnect(area, handler);
         if (area) g_object_remove_weak_pointer(G_OBJECT(area), reinterpret_cast<gpointer*>(&area));
-        if (image) cairo_surface_destroy(image);
+        if (own) cairo_surface_destroy(own);
+        for (Mapped& m : mapped) {
+            if (m.image) cairo_surface_destroy(m.image);
+        }
     }
 
     static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
@@ -36,16 +51,23 @@ struct WindowSurface::Painter {
         return FALSE;
     }
 
+    void Show(cairo_surface_t* next, int w, int h) {
+        image = next;
+        width = w;
+        height = h;
+        if (area) gtk_widget_queue_draw(area);
+    }
+
     void Take(std::span<const std::uint8_t> rgba, int w, int h) {
-        if (image == nullptr || width != w || height != h) {
-            if (image) cairo_surface_destroy(image);
-            image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-            width = w;
-            height = h;
+        if (own == nullptr || cairo_image_surface_get_width(own) != w ||
+            cairo_image_surface_get_height(own) != h) {
+            if (image == own) image = nullptr;
+            if (own) cairo_surface_destroy(own);
+            own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
         }
-        cairo_surface_flush(image);
-        unsigned char* data = cairo_image_surface_get_data(image);
-        const int stride = cairo_image_surface_get_stride(image);
+        cairo_surface_flush(own);
+        unsigned char* data = cairo_image_surface_get_data(own);
+        const int stride = cairo_image_surface_get_stride(own);
         // Cairo's rows go top first, its pixels are 0xXXRRGGBB words (native order).
         for (int y = 0; y < h; ++y) {
             const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(h - 1 - y) * w * 4;
@@ -55,8 +77,39 @@ struct WindowSurface::Painter {
                 dst[x] = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
             }
         }
-        cairo_surface_mark_dirty(image);
-        if (area) gtk_widget_queue_draw(area);
+        cairo_surface_mark_dirty(own);
+        Show(own, w, h);
+    }
+
+    void TakeMapped(const RenderSurface::MappedFrame& f) {
+        Mapped* slot = nullptr;
+        for (Mapped& m : mapped) {
+            if (m.image && m.pixels == f.pixels && m.width == f.width && m.height == f.height &&
+                m.stride == f.stride)
+                slot = &m;
+        }
+        if (slot == nullptr) {
+            slot = &mapped[nextSlot];
+            nextSlot = (nextSlot + 1) % mapped.size();
+            if (slot->image) cairo_surface_destroy(slot->image);
+            // Cairo only reads the pixels (the image is never drawn into); a negative stride
+            // (rows bottom first in memory) is cairo's and pixman's as well.
+            slot->image = cairo_image_surface_create_for_data(const_cast<unsigned char*>(f.pixels),
+                                                              CAIRO_FORMAT_RGB24, f.width, f.height,
+                                                              f.stride);
+            slot->pixels = f.pixels;
+            slot->width = f.width;
+            slot->height = f.height;
+            slot->stride = f.stride;
+        }
+        // New pixels at the same address: what cairo may keep of the old ones is stale.
+        cairo_surface_mark_dirty(slot->image);
+        Show(slot->image, f.width, f.height);
+    }
+
+    // The mapped pixels are about to go: nothing may paint from them.
+    void ReleaseMapped() {
+        if (image != nullptr && image != own) image = nullptr;
     }
 };
 
@@ -105,6 +158,22 @@ void WindowSurface::Present(std::span<const std::uint8_t> rgba, int width, int h
         return;
     painter_->Take(rgba, width, height);
     ++presented_;
+}
+
+bool WindowSurface::TakesMappedFrames() const {
+    return true;
+}
+
+void WindowSurface::PresentMapped(const MappedFrame& frame) {
+    if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        std::abs(frame.stride) != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, frame.width))
+        return;
+    painter_->TakeMapped(frame);
+    ++presented_;
+}
+
+void WindowSurface::ReleaseMapped() {
+    painter_->ReleaseMapped();
 }
 
 }  // namespace Engine

@@ -4,7 +4,8 @@
 // window as an image, which the engine view's drawing area paints, scaled to its device
 // pixels, over the background colour. (A GL area under the web view would save the copy,
 // but mixing GTK's GL context with our GLES one is not dependable across GTK's back ends;
-// the image works wherever GTK does.)
+// the image works wherever GTK does.) The image is painted from the GL's pixel buffer the
+// frame was read into (RenderSurface::PresentMapped), a frame late: no copy, no allocation.
 //
 // The surface is shown while the window is mapped and not iconified and no showing web
 // view covers it (DesktopWindow::IsEngineViewCovered); otherwise the engine's view is not
@@ -34,6 +35,9 @@ public:
     bool MakeCurrent() override;
     bool IsShown() const override;
     void Present(std::span<const std::uint8_t> rgba, int width, int height) override;
+    bool TakesMappedFrames() const override;
+    void PresentMapped(const MappedFrame& frame) override;
+    void ReleaseMapped() override;
 
     // Frames handed to the window so far.
     int framesPresented() const { return presented_; }

@@ -206,7 +206,7 @@ void Runtime::RunFirstFrameSteps() {
 void Runtime::QueueDestroy(Object& o) {
     if (o.IsDestroyPending()) return;
     o.destroyPending_ = true;
-    destroyQueue_.push_back(&o);
+    destroyQueue_.push_back(o.weak_from_this());
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -266,17 +266,22 @@ void Runtime::DestroyScene(Scene& scene) {
     scene.roots_.clear();
     for (auto& o : objects) o->components_.clear();
     objects.clear();
+    // Destroys asked for during the unload named objects that are gone now.
+    std::erase_if(destroyQueue_, [](const std::weak_ptr<Object>& w) { return w.expired(); });
 }
 
 void Runtime::FlushDestroys() {
     while (!destroyQueue_.empty()) {
-        std::vector<Object*> queue;
+        std::vector<std::weak_ptr<Object>> queue;
         queue.swap(destroyQueue_);
         // Keep the objects alive while the queue is worked through.
         std::vector<std::shared_ptr<Object>> hold;
         hold.reserve(queue.size());
-        for (Object* o : queue) hold.push_back(o->shared_from_this());
-        for (Object* o : queue) {
+        for (const std::weak_ptr<Object>& w : queue) {
+            if (std::shared_ptr<Object> o = w.lock()) hold.push_back(std::move(o));
+        }
+        for (const std::shared_ptr<Object>& held : hold) {
+            Object* o = held.get();
             if (o->IsDestroyed()) continue;
             if (auto* so = dynamic_cast<SceneObject*>(o)) {
                 DestroyNow(*so);
@@ -483,6 +488,17 @@ void Runtime::Step() {
     double now = clock_->Now();
     double real = std::max(0.0, now - lastFrameRealTime_);
     lastFrameRealTime_ = now;
+    if (const double interval = PacingInterval(); interval > 0.0) {
+        // The first frame, a new rate or a frame late by a whole interval starts the schedule
+        // again here. Frames stepped early (without waiting) keep it within a quarter of an
+        // interval more than one interval ahead.
+        if (interval != pacedInterval_ || nextFrameDue_ + interval <= now) {
+            nextFrameDue_ = now + interval;
+        } else {
+            nextFrameDue_ = std::min(nextFrameDue_ + interval, now + 1.25 * interval);
+        }
+        pacedInterval_ = interval;
+    }
     ++time_.frameCount;
     time_.unscaledDeltaTime = static_cast<float>(real);
     float clamped = std::min(static_cast<float>(real), time_.maximumDeltaTime);
@@ -579,16 +595,19 @@ void Runtime::StepSeconds(double seconds) {
     while (time_.time < end) Step();
 }
 
-double Runtime::SecondsUntilNextFrame() const {
+double Runtime::PacingInterval() const {
     if (!clock_->IsReal()) return 0.0;
-    double interval = 0.0;
-    if (time_.vSyncCount > 0) {
-        interval = time_.vSyncCount / 60.0;
-    } else if (time_.targetFrameRate > 0) {
-        interval = 1.0 / time_.targetFrameRate;
-    }
+    if (time_.vSyncCount > 0) return time_.vSyncCount / 60.0;
+    if (time_.targetFrameRate > 0) return 1.0 / time_.targetFrameRate;
+    return 0.0;
+}
+
+double Runtime::SecondsUntilNextFrame() const {
+    const double interval = PacingInterval();
     if (interval <= 0.0) return 0.0;
-    return std::max(0.0, lastFrameRealTime_ + interval - clock_->Now());
+    // A schedule made for another rate (the target changed since the last frame) is not used.
+    const double due = interval == pacedInterval_ ? nextFrameDue_ : lastFrameRealTime_ + interval;
+    return std::max(0.0, due - clock_->Now());
 }
 
 void Runtime::Run(double seconds) {

@@ -122,7 +122,12 @@ public:
     // Steps until `seconds` of scaled time have passed.
     void StepSeconds(double seconds);
     // With a real clock: seconds to sleep before the next frame to keep the target
-    // frame rate (0 when unpaced or late).
+    // frame rate (0 when unpaced or late). Frames are due on a fixed schedule, one frame
+    // interval after the one before was due (not after it started), so a wake-up that
+    // comes late (a timer's whole milliseconds, a busy main loop) is made up by the next
+    // wait instead of slowing the rate; a frame late by a whole interval or more, and the
+    // first frame at a new rate, start the schedule again from themselves (missed frames
+    // are not run in a burst).
     double SecondsUntilNextFrame() const;
     // The run (see the top of this file). Run() is the whole run, pacing with sleeps when
     // the clock is real; a host with its own main loop calls StartRun(), then RunFrame()
@@ -246,7 +251,9 @@ private:
     bool componentsDirty_ = false;
     std::vector<Component*> startQueue_;
     std::vector<std::shared_ptr<RoutineTask>> routines_;
-    std::vector<Object*> destroyQueue_;
+    // Weak, so that an object freed before the flush (with its scene, or with its parent in
+    // the same flush) is no longer reached through the queue.
+    std::vector<std::weak_ptr<Object>> destroyQueue_;
     struct Hook {
         HookId id;
         FramePhase phase;
@@ -274,6 +281,9 @@ private:
     HookId nextHook_ = 0;
     std::uint64_t nextSequence_ = 0;
     double lastFrameRealTime_ = 0.0;
+    double nextFrameDue_ = 0.0;   // real time the pacing schedule has the next frame at
+    double pacedInterval_ = 0.0;  // the frame interval that schedule is for
+    double PacingInterval() const;
     double fixedAccumulator_ = 0.0;
     bool insideFrame_ = false;
     bool inEndOfFrame_ = false;

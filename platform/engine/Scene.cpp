@@ -156,6 +156,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 }
 
 void SceneManager::ProcessOperations() {
+    retired_.clear();
     if (pending_.empty()) return;
     std::vector<Pending> now;
     std::vector<Pending> later;
@@ -190,6 +191,10 @@ void SceneManager::Remove(Scene& scene) {
     scene.loaded_ = false;
     retired_.push_back(std::move(*it));
     scenes_.erase(it);
+    // An unload asked for earlier has nothing left to do (the scene is freed next frame).
+    for (Pending& p : pending_) {
+        if (p.scene == &scene) p.scene = nullptr;
+    }
     if (active_ == &scene) {
         // The active scene falls back to the first scene that stays loaded.
         active_ = nullptr;

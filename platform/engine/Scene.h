@@ -1,7 +1,8 @@
 #pragma once
 // Scenes and the scene manager. A scene owns its objects. Scenes are loaded from
 // scene data files by name (additively and asynchronously, or at once) and unloaded
-// asynchronously; an unloading scene stays listed until its operation is done.
+// asynchronously; an unloading scene stays listed until its operation is done. An unloaded
+// scene can still be read (isLoaded() is false) until the next frame begins; then it is freed.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -99,7 +100,8 @@ public:
     // The scene that holds objects marked to survive scene loads.
     Scene& persistentScene();
 
-    // Runs pending load and unload operations; the runtime calls it once per frame.
+    // Frees the scenes unloaded before this frame, then runs pending load and unload
+    // operations; the runtime calls it once per frame.
     void ProcessOperations();
     // Unloads everything now (shutdown).
     void UnloadAll();
@@ -123,8 +125,10 @@ private:
 
     class Runtime& runtime_;
     std::filesystem::path folder_ = "scenes";
-    std::vector<std::unique_ptr<Scene>> scenes_;   // loaded and unloading, load order
-    std::vector<std::unique_ptr<Scene>> retired_;  // unloaded; kept so old pointers stay valid
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded and unloading, load order
+    // Unloaded in this frame: kept until the next frame's scene operations, so that the
+    // code that unloaded them (and what it called) can still read them; then freed.
+    std::vector<std::unique_ptr<Scene>> retired_;
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
     std::vector<Pending> pending_;

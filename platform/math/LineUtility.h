@@ -2,7 +2,8 @@
 // Line simplification: the Ramer-Douglas-Peucker reduction of a 3D point list by a distance
 // tolerance. The first and last points stay; between two kept points the point farthest
 // from the straight segment joining them stays when its distance exceeds the tolerance
-// (both halves are then reduced the same way), otherwise every point between them goes.
+// (both halves are then reduced the same way), otherwise every point between them goes;
+// the comparison with the tolerance is exact, so a point at the tolerance goes.
 // The result is a subset of the input in the input's order. Distances are measured to the
 // segment, not to its infinite line, so a route that doubles back keeps its turning point;
 // a segment whose ends coincide measures from that one point.

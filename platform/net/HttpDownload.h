@@ -12,13 +12,22 @@
 // there, between frames' component steps. Abort() (or dropping the last reference)
 // cancels a transfer that is still running; its result is never delivered.
 //
-// Only http and https are fetched (redirects too, at most 10 of them). There is no time
-// limit unless the options set one.
+// Only http and https are fetched (redirects too, at most 10 of them). By default a body
+// (also that of an error status) is at most kMaxBodyBytes: an answer that declares a longer
+// one is refused as soon as its headers arrive, and one that passes the cap while it
+// streams is stopped there. A connection must be made within kConnectTimeoutSeconds, and a
+// transfer that receives nothing for kStallSeconds is ended. There is no limit on the whole
+// transfer's time unless the options set one.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace Engine::Net {
+
+inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{64} * 1024 * 1024;  // 64 MiB
+inline constexpr double kConnectTimeoutSeconds = 15.0;
+inline constexpr double kStallSeconds = 30.0;
 
 struct HttpResult {
     // The transfer failed below HTTP (no connection, a broken answer, an aborted or
@@ -36,6 +45,11 @@ struct HttpResult {
 struct HttpOptions {
     // Whole-transfer limit in seconds; 0: none.
     double timeoutSeconds = 0.0;
+    // The largest body taken, in bytes.
+    std::int64_t maxBodyBytes = kMaxBodyBytes;
+    // Time to make the connection, and time without a received byte that ends a transfer.
+    double connectTimeoutSeconds = kConnectTimeoutSeconds;
+    double stallSeconds = kStallSeconds;
 };
 
 class HttpRequest {
@@ -51,11 +65,20 @@ public:
     const std::string& url() const { return url_; }
     // Set on the main thread when the result has been delivered.
     bool isDone() const { return done_; }
-    // Meaningful once done.
+    // Meaningful once done; the body may be moved out.
     const HttpResult& result() const { return result_; }
-    // Cancels a running transfer; the request then never becomes done.
+    HttpResult& result() { return result_; }
+    // Cancels a running transfer, or one that has ended and waits for its frame; the
+    // request then never becomes done.
     void Abort();
     bool aborted() const { return aborted_->load(); }
+    // True (on any thread) once the transfer has ended on its worker: its result is then
+    // delivered in the next frame's EarlyFrame unless the request is aborted first.
+    bool transferEnded() const { return transferEnded_->load(); }
+
+    // Requests of the current runtime whose transfer runs or whose result waits for its
+    // frame.
+    static int Pending();
 
 private:
     HttpRequest() = default;
@@ -65,6 +88,7 @@ private:
     bool done_ = false;
     HttpResult result_;
     std::shared_ptr<std::atomic<bool>> aborted_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> transferEnded_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace Engine::Net

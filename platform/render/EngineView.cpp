@@ -44,8 +44,9 @@ EngineView::~EngineView() {
         Log::Warning("The capture at " + std::to_string(s.seconds) + " s (" + s.file.string() +
                      ") was not taken: the run ended first");
     }
-    // GL objects go in their context.
+    // GL objects go in their context; the window lets go of the mapped frame first.
     if (surface_) {
+        surface_->ReleaseMapped();
         surface_->MakeCurrent();
     } else if (context_) {
         context_->MakeCurrent();
@@ -75,6 +76,11 @@ void EngineView::Frame() {
     }
     const bool capture = ScreenCapture::PendingCount() > 0;
     const bool shown = surface_ ? surface_->IsShown() : drawEveryFrame_;
+    const bool mapped = surface_ && surface_->TakesMappedFrames() && backend_->CanReadForWindow();
+    // The frame drawn last time reaches a window that takes mapped frames now, read before
+    // this one is drawn over it: the GPU had the time between frames to finish it.
+    const bool handOver = mapped && shown && lastFrameShown_;
+    lastFrameShown_ = false;
     if (!shown && !capture) return;
 
     const int width = surface_ ? surface_->pixelWidth() : Screen::Width();
@@ -88,12 +94,25 @@ void EngineView::Frame() {
         ScreenCapture::FailPending();
         return;
     }
+    if (handOver) {
+        // The window lets go of the frame it has before that buffer is read into again.
+        surface_->ReleaseMapped();
+        const GlesBackend::WindowFrame f = backend_->ReadSurfaceForWindow();
+        if (f.pixels != nullptr) surface_->PresentMapped({f.pixels, f.width, f.height, f.stride});
+    }
     frame_->Render(*backend_, width, height);
     ++framesDrawn_;
-    if (!capture && !surface_) return;
-    pixels_ = backend_->ReadSurfacePixels();
-    ScreenCapture::ServePending(width, height, [this] { return pixels_; });
-    if (surface_ && shown) surface_->Present(pixels_, width, height);
+    if (capture) {
+        backend_->ReadSurfacePixels(pixels_);
+        ScreenCapture::ServePending(width, height, [this] { return pixels_; });
+    }
+    if (!surface_ || !shown) return;
+    if (mapped) {
+        lastFrameShown_ = true;
+        return;
+    }
+    if (!capture) backend_->ReadSurfacePixels(pixels_);
+    surface_->Present(pixels_, width, height);
 }
 
 }  // namespace Engine

@@ -9,6 +9,12 @@
 // offscreen EGL context at the screen's size (Engine::Screen), and only frames that are
 // captured, unless told to draw every frame.
 //
+// With a surface that takes mapped frames (the desktop window), a shown frame reaches it a
+// frame late: it is read at the start of the next frame (the GPU has finished it by then)
+// into the GL's pixel buffer the window paints from (GlesBackend::ReadSurfaceForWindow),
+// without a copy or an allocation on our side. Other surfaces get the read-back pixels at
+// once, in a buffer that is reused.
+//
 // Scheduled captures (`vospera --capture-at T FILE`): the first frame whose real time since
 // start-up reaches T is saved to FILE (ScreenCapture: a temporary name, then a rename).
 // Captures still scheduled when the view goes are reported in the log.
@@ -67,6 +73,8 @@ private:
     std::uint64_t framesDrawn_ = 0;
     std::vector<Scheduled> schedule_;
     std::vector<std::uint8_t> pixels_;
+    // The surface holds a shown frame that a mapped-frame surface has not been given yet.
+    bool lastFrameShown_ = false;
 };
 
 }  // namespace Engine

@@ -110,23 +110,55 @@ void GlMeshDrawer::Draw(const MeshDraw& draw, const DrawView& view, const DrawLi
     state.BindTexture(0, resources.TextureFor(material.mainTexture().get()));
 
     glUniformMatrix4fv(model_, 1, GL_FALSE, glm::value_ptr(draw.model));
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(draw.model)));
     glUniformMatrix3fv(normalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    int writes = 2;
+    Sent& sent = sent_;
+    const bool first = !sent.valid;
+    sent.valid = true;
+    if (first || view.viewProjection != sent.viewProjection) {
+        glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+        ++writes;
+        sent.viewProjection = view.viewProjection;
+    }
     const Color& c = material.color();
-    glUniform4f(color_, c.r, c.g, c.b, c.a);
-    const bool lit = info.lighting == ShaderLighting::Lit;
-    glUniform1i(lit_, lit ? 1 : 0);
-    if (lit) {
+    if (first || c != sent.color) {
+        glUniform4f(color_, c.r, c.g, c.b, c.a);
+        ++writes;
+        sent.color = c;
+    }
+    const int lit = info.lighting == ShaderLighting::Lit ? 1 : 0;
+    if (first || lit != sent.lit) {
+        glUniform1i(lit_, lit);
+        ++writes;
+        sent.lit = lit;
+    }
+    if (lit == 1) {
         const Color lc = lighting.hasLight ? lighting.color : Color::Black();
-        glUniform3f(lightDirection_, lighting.direction.x, lighting.direction.y,
-                    lighting.direction.z);
-        glUniform3f(lightColor_, lc.r, lc.g, lc.b);
-        glUniform3f(ambient_, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+        if (first || lighting.direction != sent.lightDirection) {
+            glUniform3f(lightDirection_, lighting.direction.x, lighting.direction.y,
+                        lighting.direction.z);
+            ++writes;
+            sent.lightDirection = lighting.direction;
+        }
+        if (first || lc != sent.lightColor) {
+            glUniform3f(lightColor_, lc.r, lc.g, lc.b);
+            ++writes;
+            sent.lightColor = lc;
+        }
+        if (first || lighting.ambient != sent.ambient) {
+            glUniform3f(ambient_, lighting.ambient.r, lighting.ambient.g, lighting.ambient.b);
+            ++writes;
+            sent.ambient = lighting.ambient;
+        }
     }
     const int shadows =
         static_cast<int>(std::min<std::size_t>(draw.shadows.size(), kMaxShadowsPerDraw));
-    glUniform1i(shadowCount_, shadows);
+    if (first || shadows != sent.shadowCount) {
+        glUniform1i(shadowCount_, shadows);
+        ++writes;
+        sent.shadowCount = shadows;
+    }
     if (shadows > 0) {
         glUniformMatrix4fv(shadowMatrix0_, 1, GL_FALSE,
                            glm::value_ptr(draw.shadows[0].worldToShadow));
@@ -137,6 +169,7 @@ void GlMeshDrawer::Draw(const MeshDraw& draw, const DrawView& view, const DrawLi
                            glm::value_ptr(draw.shadows[1].worldToShadow));
         state.BindTexture(2, resources.TextureFor(draw.shadows[1].texture));
     }
+    state.CountUniformWrites(writes + shadows);
     state.BindVertexArray(gpu.vao);
     glDrawElements(
         GL_TRIANGLES, count, gpu.indexType,

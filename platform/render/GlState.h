@@ -62,6 +62,7 @@ public:
         glBindVertexArray(vao);
         vao_ = vao;
     }
+    void CountUniformWrites(int count) { stats_.uniformWrites += count; }
     // Forgets what is bound (after code outside the drawers touched GL).
     void Reset() {
         program_ = 0xffffffffu;

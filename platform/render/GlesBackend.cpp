@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/GlBlitter.h"
 #include "platform/render/GlLineDrawer.h"
@@ -15,6 +16,22 @@
 #include "platform/render/Material.h"
 
 namespace Engine {
+namespace {
+
+// GL_BGRA_EXT (EXT_read_format_bgra), not in the GLES 3 header.
+constexpr GLenum kBgra = 0x80E1;
+
+bool HasGlExtension(const char* name) {
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (list == nullptr) return false;
+    const std::size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + 1, name)) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 struct GlesBackend::Impl {
     RenderStats stats;
@@ -35,7 +52,18 @@ struct GlesBackend::Impl {
     RenderTexture* screenTarget = nullptr;
     int targetWidth = 0, targetHeight = 0;
 
+    // The window's read: a pixel buffer the surface is read into, mapped for the window
+    // until the next read.
+    struct WindowRead {
+        bool bgra = false;  // the context reads BGRA (EXT_read_format_bgra)
+        GLuint buffer = 0;
+        GLsizeiptr bytes = 0;
+        bool mapped = false;
+    } window;
+
     ~Impl() {
+        Unmap();
+        if (window.buffer) glDeleteBuffers(1, &window.buffer);
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
         if (color) glDeleteRenderbuffers(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
@@ -74,15 +102,56 @@ struct GlesBackend::Impl {
         glViewport(0, 0, targetWidth, targetHeight);
     }
 
+    void Unmap() {
+        if (!window.mapped) return;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, window.buffer);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        window.mapped = false;
+    }
+
+    GlesBackend::WindowFrame ReadForWindow() {
+        WindowRead& r = window;
+        if (!r.bgra) return {};
+        Unmap();
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
+        if (!r.buffer) glGenBuffers(1, &r.buffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer);
+        if (r.bytes != bytes) {
+            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+            r.bytes = bytes;
+        }
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, kBgra, GL_UNSIGNED_BYTE, nullptr);
+        void* p = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        if (p == nullptr) return {};
+        r.mapped = true;
+        // GL's rows go from the bottom: the top row is the last one, and each next row lies
+        // a row before it.
+        const int stride = width * 4;
+        return {
+            static_cast<const std::uint8_t*>(p) + static_cast<std::ptrdiff_t>(height - 1) * stride,
+            width, height, -stride};
+    }
+
     std::vector<std::uint8_t> Read(GLuint fbo, int w, int h) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+        std::vector<std::uint8_t> pixels;
+        Read(fbo, w, h, pixels);
+        return pixels;
+    }
+    void Read(GLuint fbo, int w, int h, std::vector<std::uint8_t>& pixels) {
+        pixels.resize(static_cast<std::size_t>(w) * h * 4);
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        return pixels;
     }
 };
 
@@ -106,6 +175,7 @@ std::unique_ptr<GlesBackend> GlesBackend::Create(std::string* error) {
     }
     i.ResizeSurface(1, 1);
     i.state.Reset();
+    i.window.bgra = HasGlExtension("GL_EXT_read_format_bgra");
     return b;
 }
 
@@ -214,10 +284,23 @@ void GlesBackend::DrawUi(std::span<const UiVertex> vertices, std::span<const UiB
 }
 
 std::vector<std::uint8_t> GlesBackend::ReadSurfacePixels() {
-    std::vector<std::uint8_t> pixels = impl_->Read(impl_->framebuffer, impl_->width, impl_->height);
+    std::vector<std::uint8_t> pixels;
+    ReadSurfacePixels(pixels);
+    return pixels;
+}
+
+void GlesBackend::ReadSurfacePixels(std::vector<std::uint8_t>& pixels) {
+    impl_->Read(impl_->framebuffer, impl_->width, impl_->height, pixels);
     // The picture is opaque: what shows through transparent parts is the window's back.
     for (std::size_t k = 3; k < pixels.size(); k += 4) pixels[k] = 255;
-    return pixels;
+}
+
+bool GlesBackend::CanReadForWindow() const {
+    return impl_->window.bgra;
+}
+
+GlesBackend::WindowFrame GlesBackend::ReadSurfaceForWindow() {
+    return impl_->ReadForWindow();
 }
 
 std::vector<std::uint8_t> GlesBackend::ReadPixels(RenderTexture& texture) {

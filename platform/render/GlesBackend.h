@@ -39,6 +39,26 @@ public:
 
     // Waits until the GPU has finished the frame (benchmarks; reads wait anyway).
     void Finish();
+
+    // The surface read for a window, without a copy on our side: the surface as it is
+    // (call it before the next frame is drawn, so that the GPU has had a frame's time to
+    // finish it) is read into a pixel buffer, which is returned mapped: `pixels` is the top
+    // row, each pixel a 32-bit word 0xAARRGGBB in native byte order (cairo's RGB24 and
+    // ARGB32 on little-endian machines), and the next row down lies `stride` bytes on
+    // (negative: the buffer holds the rows from the bottom, as GL reads them). The pixels
+    // stay valid until the next call or the back end's end. No pixels when the context
+    // cannot read in that order (CanReadForWindow() false). One pixel buffer of the
+    // surface's size is kept.
+    struct WindowFrame {
+        const std::uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+    };
+    bool CanReadForWindow() const;
+    WindowFrame ReadSurfaceForWindow();
+    // ReadSurfacePixels into a buffer that is reused (resized to width * height * 4).
+    void ReadSurfacePixels(std::vector<std::uint8_t>& into);
     // The surface's framebuffer and colour texture (to copy it into a window).
     unsigned surfaceFramebuffer() const;
 

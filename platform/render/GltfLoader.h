@@ -10,6 +10,7 @@
 // (the scene object carries the pose). Images and materials of the file are not read.
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,18 @@ namespace Engine {
 class Mesh;
 
 // The mesh named `meshName` (the first mesh for an empty name); none, with the reason in
-// `error` when given, for a missing or malformed file or a missing mesh.
+// `error` when given (naming the file and what is wrong), for a missing or malformed file or
+// a missing mesh. Every index and range the file gives is checked against what it holds
+// (accessors, buffer views, buffers, vertex indices, element and component types); a file
+// or buffer file larger than 64 MB, or JSON nested deeper than 64 levels, is refused. A
+// .gltf's buffer files are read only from the file's own folder.
 std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file, std::string_view meshName,
                                    std::string* error = nullptr);
+// The same from the file's bytes (a .glb when they start with its "glTF" mark, else a .gltf):
+// `file` names it in errors; buffer files are read from `bufferFolder` only (none when empty).
+std::shared_ptr<Mesh> LoadGltfMesh(std::span<const unsigned char> bytes,
+                                   const std::filesystem::path& file,
+                                   const std::filesystem::path& bufferFolder,
+                                   std::string_view meshName, std::string* error = nullptr);
 
 }  // namespace Engine

@@ -14,6 +14,23 @@ const std::vector<std::uint32_t>& NoIndices() {
     return none;
 }
 
+// The largest index of a list (0 for none). Four running maxima and no early exit: one
+// dependent compare per index would bound the loop by its latency.
+std::uint32_t LargestIndex(std::span<const std::uint32_t> list) {
+    std::uint32_t m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+    const std::uint32_t* idx = list.data();
+    const std::size_t n = list.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        m0 = std::max(m0, idx[i]);
+        m1 = std::max(m1, idx[i + 1]);
+        m2 = std::max(m2, idx[i + 2]);
+        m3 = std::max(m3, idx[i + 3]);
+    }
+    for (; i < n; ++i) m0 = std::max(m0, idx[i]);
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
 template <class T>
 void Shrink(std::vector<T>& v, std::size_t n) {
     if (!v.empty() && v.size() != n) v.clear();
@@ -39,6 +56,7 @@ Mesh::Mesh(const Mesh& other)
       uv1_(other.uv1_),
       colors_(other.colors_),
       subMeshes_(other.subMeshes_),
+      subMeshBounds_(other.subMeshBounds_),
       blendShapes_(other.blendShapes_),
       boneWeights_(other.boneWeights_),
       bindposes_(other.bindposes_),
@@ -55,9 +73,17 @@ void Mesh::FitToVertexCount(std::size_t n) {
         Shrink(boneWeights_, n);
         std::erase_if(blendShapes_,
                       [n](const BlendShape& b) { return b.deltaPositions.size() != n; });
-        for (auto& list : subMeshes_) {
-            if (std::any_of(list.begin(), list.end(), [n](std::uint32_t i) { return i >= n; }))
-                list.clear();
+        // More vertices keep every index in range; fewer need a look only at lists that
+        // may hold an index past them.
+        for (std::size_t i = 0; i < subMeshes_.size(); ++i) {
+            if (subMeshBounds_[i] <= n) continue;
+            const std::uint32_t top = LargestIndex(subMeshes_[i]);
+            if (top >= n) {
+                subMeshes_[i].clear();
+                subMeshBounds_[i] = 0;
+            } else {
+                subMeshBounds_[i] = std::uint64_t(top) + 1;
+            }
         }
     }
 }
@@ -78,10 +104,20 @@ std::span<Vector3> Mesh::WriteVertices(std::size_t count) {
     return positions_;
 }
 
+std::span<Vector3> Mesh::WriteVerticesKeepingUVs(std::size_t count) {
+    if (!uv0_.empty()) uv0_.resize(count);
+    if (!uv1_.empty()) uv1_.resize(count);
+    return WriteVertices(count);
+}
+
 std::span<Vector4> Mesh::WriteUVs(int channel) {
     if (channel != 0 && channel != 1) return {};
     std::vector<Vector4>& target = channel == 0 ? uv0_ : uv1_;
-    target.resize(positions_.size(), Vector4(0.0f));
+    // Value-initialised, so the added ones are zeroed as one block. Filling from a
+    // Vector4(0.0f) instead compiles at -O3 (GCC 12) into a loop that rebuilds the value on
+    // the stack and reads it back for every element, a store-forwarding stall each: over
+    // twice the cost of the whole rest of a line rebuild.
+    target.resize(positions_.size());
     if (channel == 0) {
         ++uploads_.uv0;
         Mark(kChannelUv0);
@@ -143,9 +179,8 @@ bool Mesh::SetColors(std::span<const Color> colors) {
 
 bool Mesh::SetIndexFormat(IndexFormat format) {
     if (format == IndexFormat::UInt16) {
-        for (const auto& list : subMeshes_) {
-            if (std::any_of(list.begin(), list.end(), [](std::uint32_t i) { return i > 0xffffu; }))
-                return false;
+        for (std::size_t i = 0; i < subMeshes_.size(); ++i) {
+            if (subMeshBounds_[i] > 0x10000u && LargestIndex(subMeshes_[i]) > 0xffffu) return false;
         }
     }
     if (format != indexFormat_) Mark(kChannelIndices);
@@ -155,18 +190,24 @@ bool Mesh::SetIndexFormat(IndexFormat format) {
 
 void Mesh::SetSubMeshCount(int count) {
     subMeshes_.resize(static_cast<std::size_t>(std::max(0, count)));
+    subMeshBounds_.resize(subMeshes_.size(), 0);
     Mark(kChannelIndices);
 }
 
 bool Mesh::SetTriangles(std::span<const std::uint32_t> triangles, int subMesh) {
     if (subMesh < 0 || triangles.size() % 3 != 0) return false;
     const std::uint32_t limit = indexFormat_ == IndexFormat::UInt16 ? 0xffffu : 0xffffffffu;
-    for (std::uint32_t i : triangles) {
-        if (i >= positions_.size() || i > limit) return false;
+    // Every index is in range exactly when the largest is.
+    const std::size_t n = triangles.size();
+    const std::uint32_t top = LargestIndex(triangles);
+    if (n > 0 && (top >= positions_.size() || top > limit)) return false;
+    const auto index = static_cast<std::size_t>(subMesh);
+    if (index >= subMeshes_.size()) {
+        subMeshes_.resize(index + 1);
+        subMeshBounds_.resize(index + 1, 0);
     }
-    if (static_cast<std::size_t>(subMesh) >= subMeshes_.size())
-        subMeshes_.resize(static_cast<std::size_t>(subMesh) + 1);
-    subMeshes_[static_cast<std::size_t>(subMesh)].assign(triangles.begin(), triangles.end());
+    subMeshes_[index].assign(triangles.begin(), triangles.end());
+    subMeshBounds_[index] = n > 0 ? std::uint64_t(top) + 1 : 0;
     ++uploads_.indices;
     Mark(kChannelIndices);
     return true;
@@ -179,6 +220,21 @@ bool Mesh::SetTriangles(std::span<const int> triangles, int subMesh) {
         u[i] = static_cast<std::uint32_t>(triangles[i]);
     }
     return SetTriangles(std::span<const std::uint32_t>(u), subMesh);
+}
+
+std::span<std::uint32_t> Mesh::WriteTriangles(std::size_t count, std::uint64_t bound, int subMesh) {
+    if (subMesh < 0) return {};
+    const auto index = static_cast<std::size_t>(subMesh);
+    if (index >= subMeshes_.size()) {
+        subMeshes_.resize(index + 1);
+        subMeshBounds_.resize(index + 1, 0);
+    }
+    std::vector<std::uint32_t>& list = subMeshes_[index];
+    list.resize(count);
+    subMeshBounds_[index] = bound;
+    ++uploads_.indices;
+    Mark(kChannelIndices);
+    return list;
 }
 
 const std::vector<std::uint32_t>& Mesh::GetTriangles(int subMesh) const {
@@ -232,6 +288,7 @@ void Mesh::Clear() {
     uv1_.clear();
     colors_.clear();
     subMeshes_.clear();
+    subMeshBounds_.clear();
     blendShapes_.clear();
     boneWeights_.clear();
     bindposes_.clear();

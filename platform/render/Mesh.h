@@ -101,6 +101,11 @@ public:
     // (RecalculateBounds or SetBounds). WriteUVs sizes uv channel 0 or 1 to the vertex count
     // (added ones zero); another channel gives an empty span and changes nothing.
     std::span<Vector3> WriteVertices(std::size_t count);
+    // WriteVertices for a writer that fills the positions and both uv channels in place:
+    // uv channels 0 and 1 that are not empty are sized along with the positions (values
+    // kept, added ones zero) instead of dropped, so that the next WriteUVs need not zero
+    // every element. The other per-vertex channels are dropped as SetVertices drops them.
+    std::span<Vector3> WriteVerticesKeepingUVs(std::size_t count);
     std::span<Vector4> WriteUVs(int channel);
 
     // --- indices -----------------------------------------------------------------------------
@@ -115,6 +120,14 @@ public:
     bool SetTriangles(std::span<const std::uint32_t> triangles, int subMesh = 0);
     bool SetTriangles(std::span<const int> triangles, int subMesh = 0);
     const std::vector<std::uint32_t>& GetTriangles(int subMesh = 0) const;
+    // Writable index list of one sub-mesh (the count grows to hold it), sized to `count`
+    // (values kept, added ones zero), for code that builds its indices in place; counts as
+    // one upload and marks the indices dirty. Nothing is checked: the writer keeps every
+    // index below `bound`, below the vertex count and within the index format, and count
+    // a multiple of 3. A later, smaller vertex count looks through the list only when it
+    // is below `bound`. The span stays valid until the list is resized.
+    std::span<std::uint32_t> WriteTriangles(std::size_t count, std::uint64_t bound,
+                                            int subMesh = 0);
     // Every sub-mesh's triangles in one list.
     std::vector<std::uint32_t> triangles() const;
 
@@ -178,6 +191,9 @@ private:
     std::vector<Vector4> uv1_;
     std::vector<Color32> colors_;
     std::vector<std::vector<std::uint32_t>> subMeshes_;
+    // Per list, a number above each of its indices (0 for an empty list): fewer vertices
+    // drop or keep a list without reading it when they are at least this many.
+    std::vector<std::uint64_t> subMeshBounds_;
     std::vector<BlendShape> blendShapes_;
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindposes_;

@@ -32,21 +32,24 @@ Cache& TheCache() {
     return runtime->Service<Cache>([] { return std::make_shared<Cache>(); });
 }
 
-void ReportOnce(Cache& cache, std::string_view what, std::string_view name) {
+// `why`, when not empty, says what was wrong (a malformed file names itself there).
+void ReportOnce(Cache& cache, std::string_view what, std::string_view name,
+                const std::string& why) {
     const std::string key = std::string(what) + ":" + std::string(name);
     if (cache.reported.insert(key).second)
-        Log::Warning("Cannot load " + std::string(what) + " '" + std::string(name) + "'");
+        Log::Warning("Cannot load " + std::string(what) + " '" + std::string(name) + "'" +
+                     (why.empty() ? "" : ": " + why));
 }
 
 template <class Map, class Load>
-auto Get(Map& map, std::string_view what, std::string_view name, Load&& load) ->
-    typename Map::mapped_type {
+auto Get(Map& map, std::string_view what, std::string_view name, Load&& load,
+         const std::string& why = {}) -> typename Map::mapped_type {
     auto it = map.find(name);
     if (it != map.end()) return it->second;
     Cache& cache = TheCache();
     auto loaded = load();
     if (!loaded) {
-        ReportOnce(cache, what, name);
+        ReportOnce(cache, what, name, why);
         return nullptr;  // not cached: the file may appear later
     }
     map.emplace(std::string(name), loaded);
@@ -72,15 +75,19 @@ std::filesystem::path Resolve(std::string_view name) {
 }
 
 std::shared_ptr<Mesh> LoadMesh(std::string_view name) {
-    return Get(TheCache().meshes, "mesh", name, [&]() -> std::shared_ptr<Mesh> {
-        if (auto builtin = CreateBuiltinMesh(name)) return builtin;
-        const std::string_view file = name.substr(0, name.find('#'));
-        const std::string_view mesh =
-            name.find('#') == std::string_view::npos ? "" : name.substr(name.find('#') + 1);
-        const std::filesystem::path path = Resolve(file);
-        if (path.empty()) return nullptr;
-        return LoadGltfMesh(path, mesh);
-    });
+    std::string error;
+    return Get(
+        TheCache().meshes, "mesh", name,
+        [&]() -> std::shared_ptr<Mesh> {
+            if (auto builtin = CreateBuiltinMesh(name)) return builtin;
+            const std::string_view file = name.substr(0, name.find('#'));
+            const std::string_view mesh =
+                name.find('#') == std::string_view::npos ? "" : name.substr(name.find('#') + 1);
+            const std::filesystem::path path = Resolve(file);
+            if (path.empty()) return nullptr;
+            return LoadGltfMesh(path, mesh, &error);
+        },
+        error);
 }
 
 std::shared_ptr<Texture2D> LoadTexture(std::string_view name) {

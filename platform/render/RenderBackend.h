@@ -81,6 +81,7 @@ struct RenderStats {
     int textureBinds = 0;
     int meshUploads = 0;
     int textureUploads = 0;
+    int uniformWrites = 0;  // values sent to the mesh program's uniforms
     void Reset() { *this = RenderStats(); }
 };
 

@@ -21,6 +21,22 @@ public:
     virtual bool IsShown() const = 0;
     // Shows a finished frame: RGBA8 pixels of width x height, rows from the bottom.
     virtual void Present(std::span<const std::uint8_t> rgba, int width, int height) = 0;
+
+    // A frame in the layout a window draws from: `pixels` is the top row, each pixel a
+    // 32-bit word 0x??RRGGBB in native byte order (the high byte is not used), and the row
+    // below lies `stride` bytes on (negative when the rows lie bottom first in memory).
+    struct MappedFrame {
+        const std::uint8_t* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        int stride = 0;
+    };
+    // Whether the surface shows mapped frames (PresentMapped); otherwise only Present().
+    virtual bool TakesMappedFrames() const { return false; }
+    // Shows a frame without copying it: the surface draws from `frame.pixels` until
+    // ReleaseMapped() (which the renderer calls before the pixels go away).
+    virtual void PresentMapped(const MappedFrame& frame) { (void)frame; }
+    virtual void ReleaseMapped() {}
 };
 
 }  // namespace Engine

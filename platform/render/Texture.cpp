@@ -1,13 +1,13 @@
 #include "platform/render/Texture.h"
 
 #include <algorithm>
-#include <atomic>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <system_error>
 
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/render/StbImage.h"
 
 namespace Engine {
 namespace {
@@ -68,14 +68,25 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     if (format_ == TextureFormat::Alpha8) Fill({255, 255, 255, 0});
 }
 
-bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, bool markNonReadable) {
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, bool markNonReadable,
+                          std::string* why) {
     DecodedImage image;
-    if (!DecodeImage(bytes, image)) return false;
+    if (!DecodeImage(bytes, image, why)) return false;
+    return SetImage(std::move(image), markNonReadable);
+}
+
+bool Texture2D::SetImage(DecodedImage image, bool markNonReadable) {
+    if (!ImageSizeAllowed(image.width, image.height) ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        return false;
     pixels_ = std::move(image.rgba);
     // Keep the channels the format carries.
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) {
-        if (format_ == TextureFormat::RGB24) pixels_[i + 3] = 255;
-        if (format_ == TextureFormat::Alpha8) pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+    if (format_ != TextureFormat::RGBA32) {
+        for (std::size_t i = 0; i < pixels_.size(); i += 4) {
+            if (format_ == TextureFormat::RGB24) pixels_[i + 3] = 255;
+            if (format_ == TextureFormat::Alpha8)
+                pixels_[i] = pixels_[i + 1] = pixels_[i + 2] = 255;
+        }
     }
     readable_ = true;
     dropAfterUpload_ = markNonReadable;
@@ -84,12 +95,26 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, bool markNonReada
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    if (!Files::Exists(file)) return nullptr;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > static_cast<std::uintmax_t>(kMaxImageFileBytes)) {
+        Log::Warning("Texture: " + file.string() + " is " + std::to_string(size) +
+                     " bytes, above the limit of " + std::to_string(kMaxImageFileBytes));
+        return nullptr;
+    }
+    const std::optional<std::string> bytes = Files::ReadAll(file);
+    if (!bytes) {
+        Log::Warning("Texture: cannot read " + file.string());
+        return nullptr;
+    }
     auto texture = std::make_shared<Texture2D>(2, 2);
-    if (!texture->LoadImage(bytes)) return nullptr;
+    std::string why;
+    if (!texture->LoadImage({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+                            false, &why)) {
+        Log::Warning("Texture: " + file.string() + ": " + why);
+        return nullptr;
+    }
     texture->SetName(file.stem().string());
     return texture;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/ImageDecode.h"
 
 namespace Engine {
 
@@ -85,11 +86,18 @@ public:
     bool mipChain() const { return mipChain_; }
 
     // Decodes a PNG or JPEG image into the texture, which takes the image's size; the
-    // format stays. False (and the texture unchanged) when the bytes are not an image
-    // that can be decoded. With `markNonReadable` the pixels are dropped once the back end
-    // has uploaded them (GetPixel then reads black).
-    bool LoadImage(std::span<const std::uint8_t> bytes, bool markNonReadable = false);
-    // Reads and decodes an image file; none when the file is missing or not an image.
+    // format stays. False (and the texture unchanged, `why` set when given) when the bytes
+    // are not an image that can be decoded or the image is above the size limits of
+    // ImageDecode.h. With `markNonReadable` the pixels are dropped once the back end has
+    // uploaded them (GetPixel then reads black).
+    bool LoadImage(std::span<const std::uint8_t> bytes, bool markNonReadable = false,
+                   std::string* why = nullptr);
+    // Takes an image decoded elsewhere (ImageDecodeTask), as LoadImage does. False (and the
+    // texture unchanged) when the image is above the size limits or its pixels do not
+    // match its size.
+    bool SetImage(DecodedImage image, bool markNonReadable = false);
+    // Reads and decodes an image file; none (with a warning naming the file and the reason)
+    // when the file is missing or not an image within the size limits.
     static std::shared_ptr<Texture2D> LoadFromFile(const std::filesystem::path& file);
 
     Color32 GetPixel(int x, int y) const;  // clamped to the edges; black when empty

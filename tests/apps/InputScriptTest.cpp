@@ -48,25 +48,35 @@ TEST(InputScriptTest, ParsesEveryActionSkippingBlankAndCommentLines) {
 
 TEST(InputScriptTest, ABadLineIsAnErrorNamingIt) {
     const char* bad[] = {
-        "tap 0.5 0.5",    // no time
-        "-1 back",        // negative time
-        "1 tap 0.5",      // missing coordinate
-        "1 tap 1.5 0.5",  // outside the viewport
-        "1 tap x 0.5",    // not a number
-        "1 press",        // no name
-        "1 press A B",    // a name is one word
-        "1 back now",     // back takes nothing
-        "1 look 10",      // missing pitch
-        "1 move 1 2",     // missing z
-        "1 jump",         // unknown action
-        "1",              // no action
-        "1 look nan 0",   // not finite
+        "tap 0.5 0.5",      // no time
+        "-1 back",          // negative time
+        "1 tap 0.5",        // missing coordinate
+        "1 tap 1.5 0.5",    // outside the viewport
+        "1 tap x 0.5",      // not a number
+        "1 press",          // no name
+        "1 press A B",      // a name is one word
+        "1 back now",       // back takes nothing
+        "1 look 10",        // missing pitch
+        "1 move 1 2",       // missing z
+        "1 jump",           // unknown action
+        "1",                // no action
+        "1 look nan 0",     // not finite
+        "1 move 1e39 0 0",  // beyond a float
+        "1 look 0 -1e300",  // beyond a float
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         const InputScript script = ParseInputScript(std::string("# ok\n1 back\n") + line + "\n");
         EXPECT_TRUE(script.entries.empty());
         EXPECT_THAT(script.error, ::testing::StartsWith("line 3: "));
+    }
+    // A huge word is quoted cut short, wherever it stands.
+    const std::string huge(100000, 'x');
+    for (const std::string& line :
+         {"1 tap " + huge + " 0.5", "1 " + huge, "1 move 1 2 1e" + huge}) {
+        const InputScript script = ParseInputScript(line);
+        EXPECT_THAT(script.error, ::testing::StartsWith("line 1: "));
+        EXPECT_LT(script.error.size(), 300u);
     }
     EXPECT_THAT(ReadInputScript("/nonexistent/input.script").error,
                 ::testing::HasSubstr("cannot read"));

@@ -16,8 +16,8 @@
 #include "platform/core/Files.h"
 #include "platform/engine/Lookup.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageDecode.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/StbImage.h"
 
 using namespace Engine;
 using namespace AugmentedReality::Items;

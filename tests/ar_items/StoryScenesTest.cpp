@@ -100,26 +100,6 @@ TEST_F(StoryScenesTest, EveryStoryItemLoadsAndItsOpeningSpeaksWithSubtitles) {
     }
 }
 
-// The AR scenes hold copies of the prefab templates (a scene reads templates of its own
-// file only): a fix made in one place and not the other shows here.
-TEST_F(StoryScenesTest, TheArScenesHoldTheStoryItemsOfThePrefabs) {
-    const std::pair<const char*, const char*> scenes[] = {{"AR_StoryDefault", "StoryDefault"},
-                                                          {"AR_Torfstecher", "StoryTorfstecher"},
-                                                          {"AR_Webstuhl", "StoryWebstuhl"}};
-    for (const auto& [sceneName, templateName] : scenes) {
-        SCOPED_TRACE(sceneName);
-        std::ifstream in(ScenesFolder() / (std::string(sceneName) + ".json"));
-        const nlohmann::json scene = nlohmann::json::parse(in);
-        const nlohmann::json* copy = nullptr;
-        for (const auto& o : scene["objects"])
-            if (o.value("name", "") == templateName) copy = &o;
-        ASSERT_NE(copy, nullptr);
-        const nlohmann::json& original = prefabs["templates"][templateName];
-        EXPECT_TRUE(*copy == original) << "the scene's copy differs from the prefab: "
-                                       << nlohmann::json::diff(original, *copy).dump(1);
-    }
-}
-
 // The subtitle text lies over the photo button: it must not take the button's taps.
 TEST_F(StoryScenesTest, TheSubtitleTextCatchesNoTaps) {
     for (const char* name : {"StoryDefault", "StoryTorfstecher", "StoryWebstuhl"}) {

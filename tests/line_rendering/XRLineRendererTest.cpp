@@ -1,5 +1,7 @@
 #include "line_rendering/XRLineRenderer.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -155,21 +157,86 @@ TEST_F(XRLineRendererTest, LoopSwitchAddsAndRemovesTheClosingPipe) {
     EXPECT_FLOAT_EQ(line->stepSize(), 0.5f);
 }
 
+// Moving one point of a 4-point line rewrites its point element and the pipes that end on
+// it, the closing pipe of a loop included (from the last point, to the first), and nothing
+// else; every rewritten element is where a full rebuild would put it, uv1 included.
 TEST_F(XRLineRendererTest, SetPositionTouchesOnlyItsElements) {
-    XRLineRenderer* line = Line(4, true);
-    std::vector<Vector3> before(Chain(*line).vertices().begin(), Chain(*line).vertices().end());
+    struct {
+        bool loop;
+        int index;
+        std::vector<int> touched;
+    } cases[] = {
+        {true, 0, {0, 1, 7}}, {true, 1, {1, 2, 3}},  {true, 3, {5, 6, 7}},
+        {false, 0, {0, 1}},   {false, 2, {3, 4, 5}}, {false, 3, {5, 6}},
+    };
     const Vector3 p(9, 9, 9);
-    line->SetPosition(0, p);
-    EXPECT_EQ(line->GetPosition(0), p);
-    auto after = Chain(*line).vertices();
-    for (int e = 0; e < 8; ++e) {
-        bool touched = e == 0 || e == 1 || e == 7;  // the point, the pipe to 1, the closing pipe
-        bool same =
-            std::equal(before.begin() + e * 4, before.begin() + e * 4 + 4, after.begin() + e * 4);
-        EXPECT_NE(same, touched) << "element " << e;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " point " << c.index);
+        XRLineRenderer* line = Line(4, c.loop);
+        std::vector<Vector3> before(Chain(*line).vertices().begin(), Chain(*line).vertices().end());
+        line->SetPosition(c.index, p);
+        EXPECT_EQ(line->GetPosition(c.index), p);
+        std::vector<Vector3> after(Chain(*line).vertices().begin(), Chain(*line).vertices().end());
+        std::vector<Vector4> others;
+        for (std::size_t v = 0; v < after.size(); ++v)
+            others.emplace_back(Chain(*line).neighborPoint(v), 0.0f);
+
+        auto moved = Points(4);
+        moved[std::size_t(c.index)] = p;
+        XRLineRenderer* rebuilt = Line(4, c.loop);
+        rebuilt->SetPositions(moved);
+        const int elements = Chain(*line).reservedElements();
+        for (int e = 0; e < elements; ++e) {
+            bool touched = std::find(c.touched.begin(), c.touched.end(), e) != c.touched.end();
+            bool same = std::equal(before.begin() + e * 4, before.begin() + e * 4 + 4,
+                                   after.begin() + e * 4);
+            EXPECT_NE(same, touched) << "element " << e;
+            for (int corner = 0; corner < 4; ++corner) {
+                std::size_t v = std::size_t(e * 4 + corner);
+                EXPECT_EQ(after[v], Chain(*rebuilt).vertices()[v]) << "element " << e;
+                EXPECT_EQ(Vector3(others[v]), Chain(*rebuilt).neighborPoint(v)) << "element " << e;
+            }
+        }
+        if (c.loop) {
+            std::size_t closing = std::size_t(elements - 1) * 4;
+            EXPECT_EQ(after[closing], moved[3]) << "the closing pipe starts on the last point";
+            EXPECT_EQ(after[closing + 2], moved[0]) << "and ends on the first";
+        }
     }
-    EXPECT_EQ(after[7 * 4 + 2], p) << "the closing pipe ends on the moved point";
-    EXPECT_EQ(after[1 * 4 + 0], p) << "the pipe to point 1 starts on it";
+}
+
+// The mesh's box after each kind of write is the box of the points.
+TEST_F(XRLineRendererTest, BoundsHoldThePoints) {
+    XRLineRenderer* line = Line(5, true);
+    auto box = [](const std::vector<Vector3>& points) {
+        Vector3 mn = points[0], mx = points[0];
+        for (const Vector3& q : points) {
+            mn = glm::min(mn, q);
+            mx = glm::max(mx, q);
+        }
+        return std::pair(mn, mx);
+    };
+    auto points = Points(5);
+    runtime.Step();
+    EXPECT_EQ(MeshOf(owner).bounds().min(), box(points).first) << "rebuilt";
+    EXPECT_EQ(MeshOf(owner).bounds().max(), box(points).second) << "rebuilt";
+
+    for (auto& q : points) q = Vector3(-q.y, q.x, 3.0f);
+    line->SetPositions(points);
+    runtime.Step();
+    EXPECT_EQ(MeshOf(owner).bounds().min(), box(points).first) << "same count";
+    EXPECT_EQ(MeshOf(owner).bounds().max(), box(points).second) << "same count";
+
+    points[2] = Vector3(40, -40, 0);
+    line->SetPosition(2, points[2]);
+    runtime.Step();
+    EXPECT_EQ(MeshOf(owner).bounds().min(), box(points).first) << "one point moved";
+    EXPECT_EQ(MeshOf(owner).bounds().max(), box(points).second) << "one point moved";
+
+    points[2] = Vector3(0, 0, 3);
+    line->SetPosition(2, points[2]);
+    runtime.Step();
+    EXPECT_EQ(MeshOf(owner).bounds().max(), box(points).second) << "the box shrinks back";
 }
 
 TEST_F(XRLineRendererTest, IndicesOutOfRangeAreLoggedAndIgnored) {

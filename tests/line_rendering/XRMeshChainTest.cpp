@@ -128,19 +128,31 @@ TEST_F(XRMeshChainTest, UploadsOnlyTheMarkedChannels) {
     }
 }
 
+// One chain rebuilt again and again, growing and shrinking across the 16-bit limit: each
+// time every element has its own two triangles, whatever the list held before.
 TEST_F(XRMeshChainTest, SwitchesTo32BitIndicesPastTheSixteenBitRange) {
     struct {
         int elements;
         Engine::IndexFormat format;
     } cases[] = {{16383, Engine::IndexFormat::UInt16},  // 65 532 vertices
                  {16384, Engine::IndexFormat::UInt32},  // 65 536 vertices
-                 {10077, Engine::IndexFormat::UInt16},
-                 {20000, Engine::IndexFormat::UInt32}};
+                 {10077, Engine::IndexFormat::UInt16}, {10076, Engine::IndexFormat::UInt16},
+                 {10078, Engine::IndexFormat::UInt16}, {20000, Engine::IndexFormat::UInt32},
+                 {19999, Engine::IndexFormat::UInt32}, {3, Engine::IndexFormat::UInt16},
+                 {0, Engine::IndexFormat::UInt16},     {5, Engine::IndexFormat::UInt16}};
     for (const auto& c : cases) {
-        chain.GenerateMesh(*owner, true, c.elements);
-        EXPECT_EQ(chain.mesh()->indexFormat(), c.format) << c.elements;
-        ASSERT_EQ(chain.mesh()->GetTriangles().size(), std::size_t(c.elements) * 6) << c.elements;
-        EXPECT_EQ(chain.mesh()->GetTriangles().back(), std::uint32_t(c.elements * 4 - 1));
+        SCOPED_TRACE(testing::Message() << c.elements << " elements");
+        chain.GenerateMesh(*owner, true, c.elements, LineRendering::ChainContents::WrittenByCaller);
+        EXPECT_EQ(chain.mesh()->indexFormat(), c.format);
+        const std::vector<std::uint32_t>& indices = chain.mesh()->GetTriangles();
+        ASSERT_EQ(indices.size(), std::size_t(c.elements) * 6);
+        const std::uint32_t corners[6] = {0, 1, 2, 0, 2, 3};
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            wrong += indices[i] != std::uint32_t(i / 6 * 4 + corners[i % 6]);
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(chain.mesh()->uv(0).size(), std::size_t(c.elements) * 4);
+        EXPECT_EQ(chain.mesh()->uv(1).size(), std::size_t(c.elements) * 4);
     }
 }
 
@@ -178,6 +190,17 @@ TEST_F(XRMeshChainTest, BoundsFollowTheData) {
             }
         }
     }
+    // A box handed in by the writer is used as it is, until the next element write.
+    chain.SetWorldSpaceData(false);
+    chain.GenerateMesh(*owner, true, 2);
+    chain.SetElementPipe(0, a, b);
+    chain.SetPositionBounds(Engine::Bounds(Vector3(100), Vector3(1)));
+    chain.RefreshMesh();
+    EXPECT_EQ(chain.mesh()->bounds().center, Vector3(100));
+    chain.SetElementPosition(1, b);
+    chain.RefreshMesh();
+    EXPECT_EQ(chain.mesh()->bounds().max(), glm::max(a, b)) << "the write forgets the box";
+
     // With nothing marked the bounds are still refitted (and recentred).
     chain.SetWorldSpaceData(true);
     chain.centerAtRoot = true;

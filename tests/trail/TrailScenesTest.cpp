@@ -2,8 +2,11 @@
 // the second route, and the trail renderer's sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <string>
 
 #include "ar_items/ARItem.h"
 #include "ar_items/ArItemTypes.h"
@@ -65,6 +68,46 @@ TEST_F(TrailScenesTest, TheTrailItemDrawsEachRouteBetweenItsMarks) {
         auto* item = Engine::FindObjectOfType<AugmentedReality::Items::ARItem>();
         ASSERT_NE(item, nullptr);
         EXPECT_FALSE(item->IsIndicator()) << "the director has shown the item in full";
+        runtime.scenes().UnloadSceneAsync(scene);
+        runtime.StepFrames(2);
+    }
+}
+
+// Each route, fitted between its scene's marks, lies on the item's plate: inside its
+// edges, never below its surface, and resting on it (the lowest point just above it; the
+// rest is the route's own relief).
+TEST_F(TrailScenesTest, EveryFittedPointLiesOnThePlate) {
+    for (const char* name : {"Trail_Main", "Trail_Durudu"}) {
+        SCOPED_TRACE(name);
+        Engine::Scene* scene = runtime.scenes().LoadScene(name);
+        ASSERT_NE(scene, nullptr);
+        runtime.StepFrames(3);
+        auto* renderer = Engine::FindObjectOfType<VosperaTrackRenderer>(true);
+        ASSERT_NE(renderer, nullptr);
+        Engine::Transform* plate = renderer->transform().Parent()->Find("Model/Plate");
+        ASSERT_NE(plate, nullptr);
+        auto* drawn = plate->sceneObject()->GetComponent<Engine::MeshRenderer>();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->drawnMesh(), nullptr);
+        // The plate's own box (a flat mesh: its top is the surface), and each point in the
+        // plate's frame; the plate is not scaled vertically, so heights are scene units.
+        const Engine::Bounds box = drawn->drawnMesh()->bounds();
+        const float surface = box.max().y;
+        ASSERT_FLOAT_EQ(plate->LossyScale().y, 1.0f);
+        const auto& fitted = renderer->fittedPoints();
+        ASSERT_FALSE(fitted.empty());
+        std::size_t outside = 0, below = 0;
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const Vector3& world : fitted) {
+            const Vector3 p = plate->InverseTransformPoint(world);
+            outside +=
+                p.x < box.min().x || p.x > box.max().x || p.z < box.min().z || p.z > box.max().z;
+            below += p.y < surface;
+            lowest = std::min(lowest, p.y - surface);
+        }
+        EXPECT_EQ(outside, 0u) << "points past the plate's edges";
+        EXPECT_EQ(below, 0u) << "points below the plate's surface at y " << surface;
+        EXPECT_LE(lowest, 0.03f) << "the route floats above the plate";
         runtime.scenes().UnloadSceneAsync(scene);
         runtime.StepFrames(2);
     }

@@ -35,6 +35,11 @@ TEST(PanoramaCacheTest, RelativeImageUrlsAreJoinedToTheBaseFolder) {
         {"old%20mill.jpg", "HTTPS://user@host.example:8443/w/",
          "HTTPS://user@host.example:8443/w/old%20mill.jpg"},
         {"a/b:c.jpg", "http://h/", "http://h/a/b:c.jpg"},  // ':' past the first segment
+        // Well-formed escapes that end a segment or the whole path.
+        {"panoramas/m%C3%BC", "http://h/", "http://h/panoramas/m%C3%BC"},
+        {"panoramas/%C3%BC", "http://h/", "http://h/panoramas/%C3%BC"},
+        {"%C3%BC/hall.jpg", "http://h/", "http://h/%C3%BC/hall.jpg"},
+        {"panoramas/a%20?v=1", "http://h/", "http://h/panoramas/a%20?v=1"},
         // An absolute URL stands as it is, with or without a base.
         {"https://img.example.org/p/hall.jpg", "http://127.0.0.1:8080/",
          "https://img.example.org/p/hall.jpg"},
@@ -92,6 +97,9 @@ TEST(PanoramaCacheTest, RelativeImageUrlsWithoutABaseOrLeavingItResolveToNothing
         // Malformed escapes, NUL and control characters.
         {"bad%zz.jpg", "http://127.0.0.1:8080/"},
         {"bad%2", "http://127.0.0.1:8080/"},
+        {"bad%C3%B", "http://127.0.0.1:8080/"},
+        {"bad%", "http://127.0.0.1:8080/"},
+        {"bad%/a.jpg", "http://127.0.0.1:8080/"},
         {"a%00.jpg", "http://127.0.0.1:8080/"},
         {"a%0A.jpg", "http://127.0.0.1:8080/"},
         {"a.jpg?x=\n", "http://127.0.0.1:8080/"},
@@ -118,6 +126,11 @@ TEST(PanoramaCacheTest, TheFileIsNamedAfterTheLastPathSegmentEscaped) {
         {"https://img.example.org/panos/m%C3%BChle.jpg", "m%C3%BChle.jpg"},
         {"https://img.example.org/panos/a%25b.jpg", "a%25b.jpg"},
         {"http://127.0.0.1:8080/x/y/z.png", "z.png"},
+        // A well-formed escape at the very end of the segment.
+        {"https://img.example.org/panos/m%C3%BC", "m%C3%BC"},
+        {"https://img.example.org/panos/%C3%BC", "%C3%BC"},
+        {"https://img.example.org/panos/m%C3%BC?v=2#top", "m%C3%BC"},
+        {"https://img.example.org/panos/a%20", "a%20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -142,6 +155,9 @@ TEST(PanoramaCacheTest, HostileOrUselessUrlsGiveNoCacheFile) {
         "https://img.example.org/panos/a%00.jpg",
         "https://img.example.org/panos/bad%zz.jpg",
         "https://img.example.org/panos/bad%2",
+        "https://img.example.org/panos/bad%C3%B",
+        "https://img.example.org/panos/bad%",
+        "https://img.example.org/panos/bad%?q=1",
     };
     for (const char* url : urls) {
         SCOPED_TRACE(url);
@@ -152,7 +168,18 @@ TEST(PanoramaCacheTest, HostileOrUselessUrlsGiveNoCacheFile) {
     }
 }
 
-TEST(PanoramaCacheTest, ThePathLiesDirectlyInsideTheDataFolder) {
+TEST(PanoramaCacheTest, TheCacheHasAFolderOfItsOwnAndThePathLiesDirectlyInsideIt) {
+    EXPECT_EQ(UI::PanoramaCache::FolderIn("/data/app"),
+              std::filesystem::path("/data/app/panoramas"));
+    // Names of the app's own files in the data folder stay inside the cache folder.
+    for (const char* url : {"https://x.org/p/db.json", "https://x.org/p/share",
+                            "https://x.org/p/vospera_screenshot.png"}) {
+        SCOPED_TRACE(url);
+        const auto path = PathFor(UI::PanoramaCache::FolderIn("/data/app"), url);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->parent_path(), std::filesystem::path("/data/app/panoramas"));
+    }
+
     const auto path = PathFor("/data/app/", "https://x.org/p/old%20mill.jpg");
     ASSERT_TRUE(path);
     EXPECT_EQ(*path, std::filesystem::path("/data/app/old%20mill.jpg"));

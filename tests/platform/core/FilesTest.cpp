@@ -1,6 +1,7 @@
 #include "platform/core/Files.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,40 @@ TEST_F(FilesTest, FailedReplaceKeepsTheOldFileAndRemovesTheTemporary) {
     EXPECT_FALSE(Files::ReplaceAtomically(dir_ / "missing" / "db.json", "x"));
     EXPECT_FALSE(Files::ReplaceAtomically(dir_ / "", "x"));
     EXPECT_EQ(Entries(dir_), std::set<std::string>{"plain"});
+}
+
+// Runs ReplaceAtomically in a child process that the file-size limit kills part way through
+// the write (SIGXFSZ), as a kill during a write would: its temporary stays behind.
+bool KillDuringReplace(const fs::path& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        Files::ReplaceAtomically(file, std::string(64 * 1024, 'n'));
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status);
+}
+
+TEST_F(FilesTest, TemporariesOfKilledWritesAreSweptFromTheirFolder) {
+    ASSERT_TRUE(Files::WriteAll(dir_ / "hall.jpg", "whole"));
+    ASSERT_TRUE(KillDuringReplace(dir_ / "hall.jpg"));
+    ASSERT_TRUE(KillDuringReplace(dir_ / "church%20b.jpg"));
+    ASSERT_EQ(Entries(dir_).size(), 3u);  // two temporaries left
+
+    // Names that are no temporary of a file, and a folder, stay.
+    ASSERT_TRUE(Files::WriteAll(dir_ / "notes.tmp-", "kept"));
+    ASSERT_TRUE(Files::WriteAll(dir_ / ".tmp-abc", "kept"));
+    fs::create_directories(dir_ / "x.jpg.tmp-folder");
+    EXPECT_EQ(Files::RemoveLeftoverTemporariesIn(dir_), 2);
+    EXPECT_EQ(Entries(dir_),
+              (std::set<std::string>{".tmp-abc", "hall.jpg", "notes.tmp-", "x.jpg.tmp-folder"}));
+    EXPECT_EQ(Files::ReadAll(dir_ / "hall.jpg"), "whole");
+    EXPECT_EQ(Files::RemoveLeftoverTemporariesIn(dir_ / "missing"), 0);
 }
 
 }  // namespace

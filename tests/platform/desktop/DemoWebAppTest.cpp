@@ -244,7 +244,7 @@ TEST_F(DemoWebAppTest, ShowsEveryBridgeEvent) {
     json shown;
     ASSERT_TRUE(PumpUntil([&] {
         shown = Probe(
-            "[...document.querySelectorAll('#events li')].reverse()"
+            "[...document.querySelectorAll('#log li[data-event]')].reverse()"
             ".map((li) => [li.dataset.event, li.dataset.detail])");
         return shown.size() >= sent.size();
     }));

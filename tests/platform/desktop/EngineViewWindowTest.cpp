@@ -16,7 +16,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/desktop/LocalServer.h"
-#include "platform/render/StbImage.h"
+#include "platform/render/ImageDecode.h"
 #include "tests/platform/desktop/AppRun.h"
 #include "tests/support/TestFolder.h"
 

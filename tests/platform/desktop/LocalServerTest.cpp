@@ -2,17 +2,22 @@
 // its folder. Requests go over raw sockets so that the request line is exactly the test's.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Files.h"
@@ -45,27 +50,36 @@ struct Reply {
     }
 };
 
-// Sends `method target` to 127.0.0.1:port and reads the whole reply; nullopt when the
+// A connected socket to 127.0.0.1:port whose reads wait at most `timeout`; -1 when the
 // connection fails.
-std::optional<Reply> Request(int port, const std::string& target, const std::string& method = "GET",
-                             std::string host = {}) {
-    if (host.empty()) host = "127.0.0.1:" + std::to_string(port);
+int Connect(int port, std::chrono::seconds timeout = std::chrono::seconds(5)) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    timeval timeout{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    timeval limit{static_cast<time_t>(timeout.count()), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
-    std::string request =
-        method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(request.size())) {
+    return fd;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+}
+
+// Sends `request` as it is to 127.0.0.1:port and reads the whole reply; nullopt when the
+// connection fails or no reply comes within `timeout`.
+std::optional<Reply> RawRequest(int port, const std::string& request,
+                                std::chrono::seconds timeout = std::chrono::seconds(5)) {
+    int fd = Connect(port, timeout);
+    if (fd < 0) return std::nullopt;
+    if (!SendAll(fd, request)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -84,6 +98,14 @@ std::optional<Reply> Request(int port, const std::string& target, const std::str
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     reply.body = raw.substr(split + 4);
     return reply;
+}
+
+// Sends `method target` with one Host header (the server's own unless given).
+std::optional<Reply> Request(int port, const std::string& target, const std::string& method = "GET",
+                             std::string host = {}) {
+    if (host.empty()) host = "127.0.0.1:" + std::to_string(port);
+    return RawRequest(port, method + " " + target + " HTTP/1.1\r\nHost: " + host +
+                                "\r\nConnection: close\r\n\r\n");
 }
 
 // The demo web application offers only AR scenes that the app has, and starts on one of
@@ -114,29 +136,119 @@ TEST(DemoWebAppFilesTest, OffersScenesOfTheScenesFolder) {
     EXPECT_TRUE(scenes.contains(page->substr(from, page->find('"', from) - from)));
 }
 
-// Only requests that name this server: a loopback host name with its port. Anything else
-// (another site's name, as a rebound DNS name would send; another port; none) is refused.
+// Only requests addressed to this server: exactly one Host header, a loopback name (in any
+// case) with its port. Anything else (another site's name, as a rebound DNS name would send;
+// another port; none; a second Host header, whichever comes first) is refused.
 TEST(LocalServerTest, AnswersOnlyRequestsAddressedToItself) {
     LocalServer server(WebAppDir());
     ASSERT_TRUE(server.Start());
     const std::string port = std::to_string(server.Port());
-    const std::pair<std::string, int> cases[] = {
-        {"127.0.0.1:" + port, 200},
-        {"localhost:" + port, 200},
-        {"evil.example:" + port, 421},
-        {"evil.example", 421},
-        {"127.0.0.1", 421},
-        {"127.0.0.1:1" + port, 421},
-        {"127.0.0.1.evil.example:" + port, 421},
+    const std::string own = "127.0.0.1:" + port;
+    struct Case {
+        std::vector<std::string> hosts;  // one Host header each
+        int status;
     };
-    for (const auto& [host, status] : cases) {
-        auto reply = Request(server.Port(), "/index.html", "GET", host);
-        ASSERT_TRUE(reply) << host;
-        EXPECT_EQ(reply->status, status) << host;
-        if (status != 200) {
-            EXPECT_EQ(reply->body.find("<html"), std::string::npos) << host;
+    const std::vector<Case> cases = {
+        {{own}, 200},
+        {{"localhost:" + port}, 200},
+        {{"LOCALHOST:" + port}, 200},
+        {{"LocalHost:" + port}, 200},
+        {{"evil.example:" + port}, 421},
+        {{"evil.example"}, 421},
+        {{"127.0.0.1"}, 421},
+        {{"127.0.0.1:1" + port}, 421},
+        {{"127.0.0.1.evil.example:" + port}, 421},
+        {{"localhost.evil.example:" + port}, 421},
+        {{""}, 400},
+        {{}, 400},
+        {{own, own}, 400},
+        {{own, "evil.example:" + port}, 400},
+        {{"evil.example:" + port, own}, 400},
+        {{"localhost:" + port, own}, 400},
+    };
+    for (const Case& c : cases) {
+        std::string request = "GET /index.html HTTP/1.1\r\n";
+        for (const std::string& host : c.hosts) request += "Host: " + host + "\r\n";
+        request += "Connection: close\r\n\r\n";
+        SCOPED_TRACE(request);
+        auto reply = RawRequest(server.Port(), request);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        if (c.status != 200) {
+            EXPECT_EQ(reply->body.find("<html"), std::string::npos);
         }
     }
+}
+
+// Only GET and HEAD: other methods are refused at once, before any body they announce is
+// read (the body is never sent here, so a server that waited for it would not answer).
+TEST(LocalServerTest, RefusesOtherMethodsWithoutReadingTheirBody) {
+    LocalServer server(WebAppDir());
+    ASSERT_TRUE(server.Start());
+    for (const char* method : {"POST", "PUT", "PATCH", "DELETE", "OPTIONS"}) {
+        SCOPED_TRACE(method);
+        auto reply = RawRequest(server.Port(), std::string(method) +
+                                                   " /index.html HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                                   std::to_string(server.Port()) +
+                                                   "\r\nContent-Length: 1000000000\r\n\r\n");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 405);
+        EXPECT_EQ(reply->Header("allow"), "get, head");  // headers are lower-cased
+    }
+}
+
+// Clients that send their request a byte at a time, each byte well within the read
+// time-out, are cut off at the request deadline: more of them than there are workers do not
+// keep a real request from being answered, and each of them finds its connection closed.
+TEST(LocalServerTest, SlowClientsAreCutOffAndDoNotStarveARequest) {
+    LocalServer server(WebAppDir());
+    ASSERT_TRUE(server.Start());
+    const std::size_t count = LocalServer::kWorkers + 16;
+    std::vector<int> slow;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int fd = Connect(server.Port());
+        if (fd < 0) break;
+        slow.push_back(fd);
+        SendAll(fd, "GET /index.html HTTP/1.1\r\nX-Slow: ");
+    }
+    ASSERT_EQ(slow.size(), count);
+    // The real request waits behind them for a worker: far longer than the request deadline
+    // is allowed, but not for ever.
+    auto answer = std::async(std::launch::async, [&server] {
+        return RawRequest(server.Port(),
+                          "GET /index.html HTTP/1.1\r\nHost: 127.0.0.1:" +
+                              std::to_string(server.Port()) + "\r\nConnection: close\r\n\r\n",
+                          std::chrono::seconds(30));
+    });
+    // Each slow client sends one more header byte every 100 ms or so until the server closes
+    // its connection (a read gives the end or an error, or the send fails), for at most 30 s.
+    std::vector<bool> closed(count, false);
+    std::size_t open = count;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (open > 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::vector<pollfd> waiting;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!closed[i]) waiting.push_back({slow[i], POLLIN, 0});
+        }
+        ::poll(waiting.data(), waiting.size(), 100);  // an answer or a close, or time to send
+        for (std::size_t i = 0; i < count; ++i) {
+            if (closed[i]) continue;
+            char buffer[512];
+            ssize_t got = 0;
+            while ((got = ::recv(slow[i], buffer, sizeof(buffer), MSG_DONTWAIT)) > 0) {
+            }
+            const bool ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+            if (ended || !SendAll(slow[i], "a")) {
+                closed[i] = true;
+                --open;
+            }
+        }
+    }
+    for (int fd : slow) ::close(fd);
+    EXPECT_EQ(open, 0u) << "slow clients still connected";
+    std::optional<Reply> reply = answer.get();
+    ASSERT_TRUE(reply) << "no answer while slow clients held the workers";
+    EXPECT_EQ(reply->status, 200);
 }
 
 // Connections that open and send nothing do not hold up a real request for long.

@@ -115,6 +115,43 @@ TEST(LineUtility, SmallShapes) {
     for (const auto& c : cases) EXPECT_EQ(Indices(*c.points, c.tolerance), c.kept) << c.name;
 }
 
+// Points exactly at the tolerance at coordinates of 10^4, where the squared products pass
+// 2^53: only a point farther than the tolerance stays, beside the segment or past an end.
+TEST(LineUtility, APointAtTheToleranceGoesAtLargeCoordinates) {
+    struct {
+        const char* name;
+        std::vector<Vector3> points;
+        float tolerance;
+        std::vector<std::int32_t> kept;
+    } cases[] = {
+        {"beside, at", {{0, 0, 0}, {8815, 3, 0}, {10973, 0, 0}}, 3.0f, {0, 2}},
+        {"beside, just past", {{0, 0, 0}, {8815, 3, 0}, {10973, 0, 0}}, 2.9999998f, {0, 1, 2}},
+        {"beside, out of the plane", {{0, 0, 0}, {9001, 3, 4}, {12007, 0, 0}}, 5.0f, {0, 2}},
+        {"beside a slanted segment", {{0, 0, 0}, {5997, 4504, 0}, {12000, 9000, 0}}, 5.0f, {0, 2}},
+        {"slanted, just past",
+         {{0, 0, 0}, {5997, 4504, 0}, {12000, 9000, 0}},
+         4.9999995f,
+         {0, 1, 2}},
+        {"far from the origin",
+         {{20000, 10000, 0}, {28815, 10003, 0}, {30973, 10000, 0}},
+         3.0f,
+         {0, 2}},
+        {"past the end", {{0, 0, 0}, {10976, 0, 0}, {10973, 0, 0}}, 3.0f, {0, 2}},
+        {"before the start", {{10973, 0, 0}, {10970, 4, 0}, {20000, 0, 0}}, 5.0f, {0, 2}},
+        {"coinciding ends", {{10973, 0, 0}, {10976, 4, 0}, {10973, 0, 0}}, 5.0f, {0, 2}},
+        {"coinciding ends, just past",
+         {{10973, 0, 0}, {10976, 4, 0}, {10973, 0, 0}},
+         4.9999995f,
+         {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Indices(c.points, c.tolerance), c.kept) << c.name;
+        std::vector<Vector3> out;
+        Simplify(c.points, c.tolerance, out);
+        EXPECT_EQ(out.size(), c.kept.size()) << c.name;
+    }
+}
+
 TEST(LineUtility, CopiesShortListsAndReplacesTheOutput) {
     std::vector<Vector3> out{{9, 9, 9}, {8, 8, 8}, {7, 7, 7}};
     Simplify(std::vector<Vector3>{}, 1.0f, out);

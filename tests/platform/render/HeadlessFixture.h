@@ -23,6 +23,7 @@
 #include "platform/render/EglContext.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GlesBackend.h"
+#include "platform/render/ImageDecode.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/StbImage.h"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Material.h"
@@ -143,6 +144,30 @@ TEST_F(RendererMaterialsTest, AssetNamesStayInTheAssetFolder) {
     EXPECT_EQ(RenderAssets::LoadTexture("../x.png"), nullptr);
     // A built-in mesh by name is loaded once and shared.
     EXPECT_EQ(RenderAssets::LoadMesh("cube"), RenderAssets::LoadMesh("cube"));
+}
+
+// A malformed model file costs its mesh, not the scene: the renderer draws nothing and the
+// log says which file and what is wrong with it.
+TEST_F(RendererMaterialsTest, ASceneWithABadModelLoadsWithoutThatMesh) {
+    const auto folder = TestSupport::FreshTestFolder("vospera-bad-model");
+    std::filesystem::create_directories(folder / "assets" / "models");
+    std::ofstream(folder / "assets" / "models" / "bad.gltf") << R"({"asset": {"version": "2.0"},
+        "buffers": [{"byteLength": 4, "uri": "data:application/octet-stream;base64,AAAAAA=="}],
+        "bufferViews": [{"buffer": 0, "byteLength": 4}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}]})";
+    std::ofstream(folder / "S.json") << R"({"objects": [
+        {"name": "Model", "components": [{"type": "MeshRenderer", "mesh": "models/bad.gltf"}]},
+        {"name": "Box", "components": [{"type": "MeshRenderer", "mesh": "cube"}]}]})";
+    runtime.scenes().SetSceneFolder(folder);
+    Log::ScopedCapture log;
+    ASSERT_NE(runtime.scenes().LoadScene("S"), nullptr);
+    auto roots = runtime.scenes().GetActiveScene()->GetRootObjects();
+    EXPECT_EQ(roots.at(0)->GetComponent<MeshRenderer>()->drawnMesh(), nullptr);
+    EXPECT_NE(roots.at(1)->GetComponent<MeshRenderer>()->drawnMesh(), nullptr);
+    EXPECT_TRUE(log->Contains(
+        LogLevel::Warning, (folder / "assets" / "models" / "bad.gltf").string() +
+                               ": primitive 0 of mesh '', POSITION: accessor 0 reads 3 elements"));
 }
 
 TEST_F(RendererMaterialsTest, MeshFilterGivesTheMeshAndItsBounds) {
