@@ -378,9 +378,6 @@ bool Device::Configure(std::string_view support) {
     ::Engine::AR::Settings().support = *parsed;
     return true;
 }
-void Device::ResetForTests() {
-    ::Engine::AR::Settings() = DeviceSettings{};
-}
 
 // ---- Simulation -----------------------------------------------------------------------
 

@@ -78,7 +78,6 @@ public:
     // Sets the support from "supported", "unsupported" or "needs-install"; false (and
     // nothing changes) for any other text.
     static bool Configure(std::string_view support);
-    static void ResetForTests();
 };
 
 // A plane as the scenario describes it.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/render/RenderWorld.h"
+
 namespace Engine {
 namespace {
 
@@ -36,24 +38,9 @@ void Shrink(std::vector<T>& v, std::size_t n) {
 
 }  // namespace
 
-static std::vector<std::uint64_t>& ReleasedMeshes() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
-}
-
-namespace MeshReleaseQueue {
-void Push(std::uint64_t id) {
-    ReleasedMeshes().push_back(id);
-}
-std::vector<std::uint64_t> Take() {
-    std::vector<std::uint64_t> out;
-    out.swap(ReleasedMeshes());
-    return out;
-}
-}  // namespace MeshReleaseQueue
-
 Mesh::~Mesh() {
-    if (uploaded_) MeshReleaseQueue::Push(id_);
+    if (std::shared_ptr<GpuReleaseQueue> releases = releases_.lock())
+        releases->meshes.push_back(id_);
 }
 
 std::uint64_t Mesh::NextId() {

@@ -7,6 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/RenderWorld.h"
 
 namespace Engine {
 namespace {
@@ -14,11 +15,6 @@ namespace {
 std::uint64_t NextTextureId() {
     static std::uint64_t next = 0;
     return ++next;
-}
-
-std::vector<std::uint64_t>& ReleasedIds() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
 }
 
 std::uint8_t ToByte(float v) {
@@ -47,8 +43,9 @@ void Texture::SetSize(int width, int height) {
 }
 
 void Texture::ReleaseGpuCopy() {
-    if (uploaded_) TextureReleaseQueue::Push(id_);
-    uploaded_ = false;
+    if (std::shared_ptr<GpuReleaseQueue> releases = releases_.lock())
+        releases->textures.push_back(id_);
+    releases_.reset();
 }
 
 void Texture::Destroy() {
@@ -56,17 +53,6 @@ void Texture::Destroy() {
     destroyed_ = true;
     SetSize(0, 0);
 }
-
-namespace TextureReleaseQueue {
-void Push(std::uint64_t id) {
-    ReleasedIds().push_back(id);
-}
-std::vector<std::uint64_t> Take() {
-    std::vector<std::uint64_t> out;
-    out.swap(ReleasedIds());
-    return out;
-}
-}  // namespace TextureReleaseQueue
 
 // ---- Texture2D ----------------------------------------------------------------------------
 
@@ -171,8 +157,8 @@ void Texture2D::Apply() {
     Touch();
 }
 
-void Texture2D::Uploaded() {
-    MarkUploaded();
+void Texture2D::Uploaded(const std::shared_ptr<GpuReleaseQueue>& releases) {
+    MarkUploaded(releases);
     if (dropAfterUpload_) {
         pixels_.clear();
         pixels_.shrink_to_fit();

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "platform/core/Application.h"
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -26,7 +25,6 @@ namespace {
 class EngineViewTest : public ::testing::Test {
 protected:
     EngineViewTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         Screen::SetSize(64, 96);

@@ -2,7 +2,7 @@
 // text, over a camera's picture.
 #include <gtest/gtest.h>
 
-#include "platform/device/Device.h"
+#include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -25,7 +25,6 @@ namespace {
 class GoldenUiTest : public ::testing::Test {
 protected:
     GoldenUiTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         RegisterUiTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));

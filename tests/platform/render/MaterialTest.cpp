@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Material.h"
@@ -69,7 +68,6 @@ TEST(MaterialTest, RenderQueueComesFromTheShaderUnlessSet) {
 class RendererMaterialsTest : public ::testing::Test {
 protected:
     RendererMaterialsTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
     }

@@ -8,6 +8,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
 #include "platform/render/PngEncode.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Texture.h"
 #include "tests/support/TestFolder.h"
@@ -58,23 +59,26 @@ TEST(TextureTest, UndecodableBytesLeaveTheTextureAsItWas) {
 }
 
 TEST(TextureTest, NonReadablePixelsGoAfterUploadAndDestroyFreesEverything) {
+    auto releases = std::make_shared<GpuReleaseQueue>();
     Texture2D t(1, 1);
     ASSERT_TRUE(t.LoadImage(Png::Encode(2, 2, Checker()), true));
     EXPECT_FALSE(t.pixels().empty());
-    t.Uploaded();
+    t.Uploaded(releases);
     EXPECT_TRUE(t.pixels().empty());
     EXPECT_FALSE(t.readable());
     EXPECT_EQ(t.width(), 2);  // the size stays
 
-    TextureReleaseQueue::Take();
     t.Destroy();
     EXPECT_TRUE(t.IsDestroyed());
     EXPECT_EQ(t.width(), 0);
-    EXPECT_EQ(TextureReleaseQueue::Take(), std::vector<std::uint64_t>{t.id()});
+    EXPECT_EQ(releases->textures, std::vector<std::uint64_t>{t.id()});
+    releases->textures.clear();
+    t.Destroy();
+    EXPECT_TRUE(releases->textures.empty()) << "released once";
     {
         Texture2D never(4, 4);  // never uploaded: nothing for the back end to free
     }
-    EXPECT_TRUE(TextureReleaseQueue::Take().empty());
+    EXPECT_TRUE(releases->textures.empty());
 }
 
 TEST(TextureTest, TemporaryPoolReusesBySizeAndForgetsOldTextures) {
