@@ -286,10 +286,6 @@ Vector3 Gravity() {
     return TheWorld().gravity;
 }
 
-void SetGravity(const Vector3& gravity) {
-    TheWorld().gravity = gravity;
-}
-
 void AddFixedStepListener(FixedStepListener& listener) {
     World& world = TheWorld();
     if (std::find(world.listeners.begin(), world.listeners.end(), &listener) ==

@@ -32,9 +32,8 @@ struct Members : std::enable_shared_from_this<Members> {
     std::vector<Rigidbody*> bodies;
 };
 
-// (0, -9.81, 0) unless set.
+// (0, -9.81, 0).
 Vector3 Gravity();
-void SetGravity(const Vector3& gravity);
 
 // Enlisting twice has no further effect; a listener must leave before it is destroyed.
 void AddFixedStepListener(FixedStepListener& listener);
