@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -204,15 +205,33 @@ void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
                static_cast<float>(text.fontSize) / static_cast<float>(pixelSize), layout_);
     const Matrix4x4 m = text.transform().LocalToWorldMatrix();
     const Texture* atlas = font->texture().get();
-    for (const PlacedGlyph& g : layout_.glyphs) {
-        const Vector2 p[4] = {ToPixels(m, space, {r.x + g.x0, r.y + g.y0}),
-                              ToPixels(m, space, {r.x + g.x0, r.y + g.y1}),
-                              ToPixels(m, space, {r.x + g.x1, r.y + g.y1}),
-                              ToPixels(m, space, {r.x + g.x1, r.y + g.y0})};
-        const Glyph& gl = *g.glyph;
-        const Vector2 uv[4] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
-        Quad(atlas, p, uv, WithAlpha(g.color, alpha));
+    auto glyphs = [&](Vector2 offset, const Color* tint) {
+        for (const PlacedGlyph& g : layout_.glyphs) {
+            const float x0 = r.x + g.x0 + offset.x, x1 = r.x + g.x1 + offset.x;
+            const float y0 = r.y + g.y0 + offset.y, y1 = r.y + g.y1 + offset.y;
+            const Vector2 p[4] = {ToPixels(m, space, {x0, y0}), ToPixels(m, space, {x0, y1}),
+                                  ToPixels(m, space, {x1, y1}), ToPixels(m, space, {x1, y0})};
+            const Glyph& gl = *g.glyph;
+            const Vector2 uv[4] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
+            const Color c = tint ? Color(tint->r, tint->g, tint->b, tint->a * g.color.a) : g.color;
+            Quad(atlas, p, uv, WithAlpha(c, alpha));
+        }
+    };
+    const Outline* outline = text.GetComponent<Outline>();
+    if (outline != nullptr && outline->enabled() && !outline->IsDestroyed()) {
+        const float onePixel = 1.0f / pixelsPerUnit;
+        const float dx = std::max(std::abs(outline->effectDistance.x), onePixel);
+        const float dy = std::max(std::abs(outline->effectDistance.y), onePixel);
+        for (int j = -1; j <= 1; ++j) {
+            for (int i = -1; i <= 1; ++i) {
+                if (i != 0 || j != 0) {
+                    glyphs({dx * static_cast<float>(i), dy * static_cast<float>(j)},
+                           &outline->effectColor);
+                }
+            }
+        }
     }
+    glyphs({0.0f, 0.0f}, nullptr);
 }
 
 }  // namespace Engine

@@ -14,7 +14,7 @@
 //          left, 1 right), Vertical (0 bottom, 1 top), and the radial methods as a pie
 //          from the centre (origin 0 bottom, 1 right, 2 top, 3 left; clockwise or not).
 //   Text:  the text in its font at the canvas's pixel size, laid out as TextLayout.h
-//          says.
+//          says; an enabled Outline on its object draws first (Outline.h).
 #include <vector>
 
 #include "platform/render/FrameRenderer.h"

@@ -3,7 +3,10 @@
 // StoryPrefabs.json or a route's scene) and its showing panel. A template that changes under
 // an instance's edits, or an item that goes missing from its file, fails the load here.
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -12,6 +15,13 @@
 #include "ar_items/ARItem.h"
 #include "ar_items/ARItemStoryDefault.h"
 #include "ar_items/StoryTypes.h"
+#include "localization/Localization.h"
+#include "platform/device/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 #include "tests/ar_flow/FlowTestUtil.h"
 #include "trail/TrailTypes.h"
 
@@ -92,6 +102,113 @@ TEST_F(ArScenesTest, TheStoryScenesHoldThePrefabsStoryItems) {
         ASSERT_NE(story, nullptr);
         EXPECT_EQ(story->pois.size(), pois);
         runtime.scenes().UnloadAll();
+    }
+}
+
+// The subtitle keys of a story item of StoryPrefabs.json: every clip of its text tracks.
+std::set<std::string> SubtitleKeys(const std::string& item) {
+    std::ifstream file(FlowTest::SourceScenes() / "StoryPrefabs.json");
+    const nlohmann::json prefabs = nlohmann::json::parse(file);
+    std::set<std::string> keys;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object() && j.value("type", "") == "TextSwitcherTrack") {
+            for (const auto& clip : j.at("clips")) keys.insert(clip.at("template").at("key"));
+        }
+        if (j.is_structured()) {
+            for (const auto& child : j) walk(child);
+        }
+    };
+    walk(prefabs.at("templates").at(item));
+    return keys;
+}
+
+// A story's subtitle lies inside the screen and clear of every button of the scene (the
+// panels' buttons, shown or not), in the window's size and a phone's, upright and turned to
+// landscape, with and without a safe-area inset at the bottom; and each of the story's
+// subtitle lines fits in it whole (no line dropped) in both languages at each size.
+TEST_F(ArScenesTest, TheStorySubtitleFitsAndKeepsClearOfEveryButton) {
+    const std::pair<const char*, const char*> scenes[] = {{"AR_StoryDefault", "StoryDefault"},
+                                                          {"AR_Torfstecher", "StoryTorfstecher"},
+                                                          {"AR_Webstuhl", "StoryWebstuhl"}};
+    struct Size {
+        int width, height, bottomInset;
+    };
+    const Size sizes[] = {{405, 720, 0},   {1080, 1920, 0},  {720, 405, 0},
+                          {1920, 1080, 0}, {1080, 1920, 90}, {1920, 1080, 60}};
+    const bool wasGerman = Localization::IsGerman;
+    for (const auto& [scene, item] : scenes) {
+        const std::set<std::string> keys = SubtitleKeys(item);
+        EXPECT_GT(keys.size(), 3u) << item;
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(scene) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height) + " inset " +
+                         std::to_string(size.bottomInset));
+            Engine::Screen::SetSize(size.width, size.height);
+            Engine::Screen::SetSafeArea(Engine::Rect(
+                0.0f, static_cast<float>(size.bottomInset), static_cast<float>(size.width),
+                static_cast<float>(size.height - size.bottomInset)));
+            ASSERT_NE(runtime.scenes().LoadScene(scene), nullptr);
+            runtime.Step();
+            runtime.Step();
+            Engine::Transform* subtitle = nullptr;
+            for (Engine::SceneObject* r : runtime.scenes().GetActiveScene()->GetRootObjects()) {
+                if (r->name() == item)
+                    subtitle = r->transform().Find("SubtitleCanvas/SafeArea/Subtitle");
+            }
+            ASSERT_NE(subtitle, nullptr);
+            const auto* rect = subtitle->sceneObject()->GetComponent<Engine::RectTransform>();
+            const auto* text = subtitle->sceneObject()->GetComponent<Engine::Text>();
+            ASSERT_NE(rect, nullptr);
+            ASSERT_NE(text, nullptr);
+            const std::optional<Engine::Rect> area = Engine::ScreenRectOf(*rect);
+            ASSERT_TRUE(area.has_value());
+            EXPECT_GE(area->xMin(), 0.0f);
+            EXPECT_GE(area->yMin(), static_cast<float>(size.bottomInset));
+            EXPECT_LE(area->xMax(), static_cast<float>(size.width));
+            EXPECT_LE(area->yMax(), static_cast<float>(size.height));
+            std::size_t buttons = 0;
+            for (Engine::Button* button : Engine::FindObjectsOfType<Engine::Button>(true)) {
+                const auto* buttonRect = button->GetComponent<Engine::RectTransform>();
+                if (buttonRect == nullptr) continue;
+                const std::optional<Engine::Rect> b = Engine::ScreenRectOf(*buttonRect);
+                if (!b) continue;
+                ++buttons;
+                const bool overlaps = area->xMin() < b->xMax() && b->xMin() < area->xMax() &&
+                                      area->yMin() < b->yMax() && b->yMin() < area->yMax();
+                EXPECT_FALSE(overlaps)
+                    << button->sceneObject()->name() << " at " << b->x << "," << b->y << " "
+                    << b->width << "x" << b->height << "; subtitle at " << area->x << "," << area->y
+                    << " " << area->width << "x" << area->height;
+            }
+            EXPECT_GE(buttons, 3u);  // at least reset, photo and close
+
+            // Laid out as the canvas drawer lays it out: at the canvas's pixel size.
+            const auto* canvas = subtitle->sceneObject()->GetComponentInParent<Engine::Canvas>();
+            ASSERT_NE(canvas, nullptr);
+            const int pixelSize =
+                std::max(4, static_cast<int>(std::lround(text->fontSize * canvas->ScaleFactor())));
+            const auto font = Engine::Fonts::Get(text->font, false, pixelSize);
+            ASSERT_NE(font, nullptr);
+            const Engine::Rect local = rect->LocalRect();
+            Engine::TextSettings settings;
+            settings.width = local.width;
+            settings.height = local.height;
+            settings.alignment = text->alignment;
+            Engine::TextLayoutResult layout;
+            for (const bool german : {true, false}) {
+                Localization::IsGerman = german;
+                for (const std::string& key : keys) {
+                    const std::string& line = Localization::GetText(key);
+                    EXPECT_FALSE(line.empty()) << key;
+                    Engine::LayoutText(
+                        *font, line, settings,
+                        static_cast<float>(text->fontSize) / static_cast<float>(pixelSize), layout);
+                    EXPECT_EQ(layout.droppedLines, 0) << key << ": " << line;
+                }
+            }
+            Localization::IsGerman = wasGerman;
+            runtime.scenes().UnloadAll();
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/timeline/TimelineDirector.h"
 #include "platform/ui/Text.h"
 #include "tests/ar_items/StoryTestUtil.h"
+#include "ui/SafeAreaRect.h"
 
 using namespace Engine;
 using AugmentedReality::Items::ARItemStoryDefault;
@@ -25,6 +26,8 @@ namespace {
 class StoryScenesTest : public StoryTest::StoryFixture {
 protected:
     StoryScenesTest() : StoryFixture(0.25) {
+        // The stories' subtitle keeps inside the screen's safe area, as the flow's panels do.
+        runtime.types().Register<UI::SafeAreaRect>("SafeAreaRect");
         runtime.LoadProjectSettings(ScenesFolder() / "project.json");
         std::ifstream in(ScenesFolder() / "StoryPrefabs.json");
         prefabs = nlohmann::json::parse(in);
