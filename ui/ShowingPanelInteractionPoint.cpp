@@ -62,6 +62,15 @@ bool ShowingPanelInteractionPoint::FindCamera() {
 void ShowingPanelInteractionPoint::Show() {
     ShowingPanel::Show();
     if (RoundButton* b = arrowHideShowButton.get()) b->Show(0.0f);
+    UpdateArrowIcon();
+}
+
+void ShowingPanelInteractionPoint::UpdateArrowIcon() {
+    Engine::Image* icon = arrowIcon.get();
+    ARItemPoiDefault* item = _arItemInteractionPoints.get();
+    if (icon == nullptr || item == nullptr || item->pois.empty()) return;
+    const AugmentedReality::Poi::BasePoi* first = item->pois.front().get();
+    icon->sprite = first != nullptr && first->enabled() ? kHidePointsIcon : kShowPointsIcon;
 }
 
 InteractionPoint* ShowingPanelInteractionPoint::Raycast(const Engine::Ray& ray) {
@@ -120,6 +129,7 @@ void ShowingPanelInteractionPoint::PoiActionClicked() {
 
 void ShowingPanelInteractionPoint::ArrowHideShowClicked() {
     if (ARItemPoiDefault* item = _arItemInteractionPoints.get()) item->TogglePoiVisibility();
+    UpdateArrowIcon();
 }
 
 void ShowingPanelInteractionPoint::TouchOnBlankScreen(Engine::Vector3 position) {
@@ -160,6 +170,7 @@ void ShowingPanelInteractionPoint::PostCaptureScreenshot() {
     if (RoundButton* b = arrowHideShowButton.get()) b->sceneObject()->SetActive(true);
     if (Engine::Text* t = info.get()) t->sceneObject()->SetActive(true);
     if (ARItemPoiDefault* item = _arItemInteractionPoints.get()) item->ShowPois();
+    UpdateArrowIcon();
     _capturing = false;
 }
 

@@ -185,11 +185,8 @@ void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
     if (rt == nullptr) return;
     // Rasterise at the size the text shows on the screen, so that it stays sharp.
     const float pixelsPerUnit = space.scaleFactor > 0.0f ? space.scaleFactor : 1.0f;
-    const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
     const bool bold =
         text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
-    const std::shared_ptr<FontAtlas> font = Fonts::Get(text.font, bold, pixelSize);
-    if (!font) return;
     const Rect r = rt->LocalRect();
     TextSettings s;
     s.width = r.width;
@@ -200,8 +197,20 @@ void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
     s.verticalOverflow = text.verticalOverflow;
     s.richText = text.richText;
     s.color = text.color;
-    LayoutText(*font, text.text, s,
-               static_cast<float>(text.fontSize) / static_cast<float>(pixelSize), layout_);
+    int fontSize = text.fontSize;
+    if (text.resizeTextForBestFit) {
+        const int atMost = std::max(1, text.resizeTextMaxSize);
+        const std::shared_ptr<FontAtlas> measure = Fonts::Get(
+            text.font, bold, std::max(4, static_cast<int>(std::lround(atMost * pixelsPerUnit))));
+        if (!measure) return;
+        fontSize =
+            BestFitFontSize(*measure, text.text, s, std::max(1, text.resizeTextMinSize), atMost);
+    }
+    const int pixelSize = std::max(4, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
+    const std::shared_ptr<FontAtlas> font = Fonts::Get(text.font, bold, pixelSize);
+    if (!font) return;
+    LayoutText(*font, text.text, s, static_cast<float>(fontSize) / static_cast<float>(pixelSize),
+               layout_);
     const Matrix4x4 m = text.transform().LocalToWorldMatrix();
     const Texture* atlas = font->texture().get();
     for (const PlacedGlyph& g : layout_.glyphs) {
