@@ -70,7 +70,8 @@ void ShowingPanelInteractionPoint::UpdateArrowIcon() {
     ARItemPoiDefault* item = _arItemInteractionPoints.get();
     if (icon == nullptr || item == nullptr || item->pois.empty()) return;
     const AugmentedReality::Poi::BasePoi* first = item->pois.front().get();
-    icon->sprite = first != nullptr && first->enabled() ? kHidePointsIcon : kShowPointsIcon;
+    const char* wanted = first != nullptr && first->enabled() ? kHidePointsIcon : kShowPointsIcon;
+    if (icon->sprite != wanted) icon->sprite = wanted;
 }
 
 InteractionPoint* ShowingPanelInteractionPoint::Raycast(const Engine::Ray& ray) {
@@ -80,6 +81,8 @@ InteractionPoint* ShowingPanelInteractionPoint::Raycast(const Engine::Ray& ray) 
 }
 
 void ShowingPanelInteractionPoint::OnFrame() {
+    // The item shows its points after the panel comes in, and may hide them by itself.
+    UpdateArrowIcon();
     if (_capturing || !_arItemInteractionPoints || !FindCamera()) return;
     const Engine::Transform* camera = _cameraTransform.get();
     InteractionPoint* gazed = Raycast(Engine::Ray(camera->Position(), camera->Forward()));
