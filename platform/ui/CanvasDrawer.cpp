@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -17,8 +19,21 @@
 namespace Engine {
 namespace {
 
-Color32 WithAlpha(const Color& c, float alpha) {
-    return Color32::From(Color(c.r, c.g, c.b, c.a * alpha));
+Color32 Tinted(const Color& c, const Color& tint) {
+    return Color32::From(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+}
+
+// The canvas groups' alpha and the state tints of the buttons on the object and above it.
+Color TintOf(const SceneObject& o) {
+    Color tint(1, 1, 1, CanvasGroup::EffectiveAlpha(o));
+    if (tint.a <= 0.0f) return tint;
+    for (const Transform* t = &o.transform(); t != nullptr; t = t->Parent()) {
+        if (const Button* b = t->sceneObject()->GetComponent<Button>()) {
+            const Color s = b->StateTint();
+            tint = Color(tint.r * s.r, tint.g * s.g, tint.b * s.b, tint.a * s.a);
+        }
+    }
+    return tint;
 }
 
 void CollectRootCanvases(Scene& scene, std::vector<Canvas*>& out) {
@@ -76,15 +91,15 @@ void CanvasDrawer::DrawCanvas(Canvas& canvas, int width, int height) {
     space.pixelsPerUnit = {static_cast<float>(width) / size.x, static_cast<float>(height) / size.y};
     space.scaleFactor = canvas.ScaleFactor();
     canvas.sceneObject()->VisitHierarchy(false, [&](const SceneObject& o) {
-        float alpha = -1.0f;  // looked up once per object, when it draws something
+        std::optional<Color> tint;  // looked up once per object, when it draws something
         for (const auto& c : o.Components()) {
             if (c->IsDestroyed() || !c->enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                if (alpha < 0.0f) alpha = CanvasGroup::EffectiveAlpha(o);
-                if (alpha > 0.0f) AddImage(*image, space, alpha);
+                if (!tint) tint = TintOf(o);
+                if (tint->a > 0.0f) AddImage(*image, space, *tint);
             } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-                if (alpha < 0.0f) alpha = CanvasGroup::EffectiveAlpha(o);
-                if (alpha > 0.0f) AddText(*text, space, alpha);
+                if (!tint) tint = TintOf(o);
+                if (tint->a > 0.0f) AddText(*text, space, *tint);
             }
         }
         return true;
@@ -113,7 +128,7 @@ void CanvasDrawer::Quad(const Texture* texture, const Vector2 (&p)[4], const Vec
     Triangle(texture, {p[0], p[2], p[3]}, {uv[0], uv[2], uv[3]}, c);
 }
 
-void CanvasDrawer::AddImage(const Image& image, const Space& space, float alpha) {
+void CanvasDrawer::AddImage(const Image& image, const Space& space, const Color& tint) {
     const RectTransform* rt = image.GetComponent<RectTransform>();
     if (rt == nullptr) return;
     std::shared_ptr<Texture2D> texture;
@@ -136,7 +151,7 @@ void CanvasDrawer::AddImage(const Image& image, const Space& space, float alpha)
         }
     }
     const Matrix4x4 m = image.transform().LocalToWorldMatrix();
-    const Color32 color = WithAlpha(image.color, alpha);
+    const Color32 color = Tinted(image.color, tint);
     auto at = [&](Vector2 f) {
         return ToPixels(m, space, {r.x + f.x * r.width, r.y + f.y * r.height});
     };
@@ -179,7 +194,7 @@ void CanvasDrawer::AddImage(const Image& image, const Space& space, float alpha)
     }
 }
 
-void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
+void CanvasDrawer::AddText(const Text& text, const Space& space, const Color& tint) {
     if (text.text.empty()) return;
     const RectTransform* rt = text.GetComponent<RectTransform>();
     if (rt == nullptr) return;
@@ -220,7 +235,7 @@ void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
                               ToPixels(m, space, {r.x + g.x1, r.y + g.y0})};
         const Glyph& gl = *g.glyph;
         const Vector2 uv[4] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
-        Quad(atlas, p, uv, WithAlpha(g.color, alpha));
+        Quad(atlas, p, uv, Tinted(g.color, tint));
     }
 }
 
