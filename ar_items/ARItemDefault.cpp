@@ -150,6 +150,9 @@ void ARItemDefault::ShowOwnLook() {
     SetMaterialsOnRenderers(_itemOriginalMaterials, _itemRenderers);
     if (Engine::MeshRenderer* floor = _itemFloorRenderer.get()) floor->SetEnabled(true);
     ToggleShadowProjectors(true);
+    // The content has grown and sunk since the shadows were last drawn (the first drawing
+    // may even predate the first frame's hiding): they are drawn anew as it stands now.
+    SetShadowProjectorsDirty();
 }
 
 void ARItemDefault::EndFullShow() {

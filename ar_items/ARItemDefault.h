@@ -6,8 +6,8 @@
 // meshes) in all its slots, the floor and the shadows are off, and the indicator
 // sequence grows the content (to scale 1, lifted to height 0.1) and the indicator
 // marker in over 0.25 s. Full show: the content sinks to height 0 (0.3 s); at 0.3 s the
-// renderers get their own materials back and floor and shadows come on (ShowOwnLook,
-// which kinds extend), while the
+// renderers get their own materials back and floor and shadows come on, the shadows
+// redrawn (ShowOwnLook, which kinds extend), while the
 // marker fades and shrinks; at 0.6 s the marker's object goes off. InitAndHide ends a
 // full show that is still running without completing it.
 #include <memory>

@@ -1,6 +1,7 @@
 #include "ui/PanelTypes.h"
 
 #include "platform/engine/SceneData.h"
+#include "ui/AimMark.h"
 #include "ui/GenericPanel.h"
 #include "ui/PanoramaPanel.h"
 #include "ui/PlacingPanel.h"
@@ -33,4 +34,5 @@ void RegisterUiPanelTypes(Engine::TypeRegistry& registry) {
     registry.Register<PanoramaPanel, GenericPanel>("PanoramaPanel");
     registry.Register<RoundButton>("RoundButton");
     registry.Register<SafeAreaRect>("SafeAreaRect");
+    registry.Register<AimMark>("AimMark");
 }

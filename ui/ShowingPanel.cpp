@@ -15,6 +15,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/render/ScreenCapture.h"
+#include "ui/AimMark.h"
 
 namespace UI {
 
@@ -43,6 +44,8 @@ void ShowingPanel::SetControlsActive(bool active) {
     for (Engine::Button* b : {resetButton.get(), photoButton.get(), closeButton.get()}) {
         if (b != nullptr) b->sceneObject()->SetActive(active);
     }
+    // The aiming aid over the view keeps out of the photo too.
+    for (AimMark* mark : GetComponentsInChildren<AimMark>(true)) mark->SetShown(active);
 }
 
 void ShowingPanel::PreCaptureScreenshot() {

@@ -8,6 +8,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -37,13 +38,15 @@ Color TintOf(const SceneObject& o) {
     return tint;
 }
 
-void CollectRootCanvases(Scene& scene, std::vector<Canvas*>& out) {
+// The enabled root canvases of the scene: those that follow the screen into `screen`,
+// those that stand in the world into `world`.
+void CollectRootCanvases(Scene& scene, std::vector<Canvas*>& screen, std::vector<Canvas*>& world) {
     for (SceneObject* root : scene.GetRootObjects()) {
         root->VisitHierarchy(false, [&](const SceneObject& o) {
             Canvas* canvas = o.GetComponent<Canvas>();
             if (canvas == nullptr) return true;
-            if (canvas->enabled() && canvas->IsRootCanvas() && canvas->FollowsScreen())
-                out.push_back(canvas);
+            if (canvas->enabled() && canvas->IsRootCanvas())
+                (canvas->FollowsScreen() ? screen : world).push_back(canvas);
             return false;  // a canvas's sub-tree is drawn with it
         });
     }
@@ -63,18 +66,31 @@ void CanvasDrawer::DrawOverlay(RenderBackend& backend, int width, int height) {
     vertices_.clear();
     batches_.clear();
     canvases_.clear();
+    worldCanvases_.clear();
     Runtime* runtime = Runtime::CurrentOrNull();
     if (runtime == nullptr) return;
     SceneManager& scenes = runtime->scenes();
     for (int i = 0; i < scenes.sceneCount(); ++i)
-        CollectRootCanvases(*scenes.GetSceneAt(i), canvases_);
-    CollectRootCanvases(scenes.persistentScene(), canvases_);
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        CollectRootCanvases(*scenes.GetSceneAt(i), canvases_, worldCanvases_);
+    CollectRootCanvases(scenes.persistentScene(), canvases_, worldCanvases_);
+    const auto bySortingOrder = [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder < b->sortingOrder;
-    });
+    };
+    std::stable_sort(canvases_.begin(), canvases_.end(), bySortingOrder);
+    std::stable_sort(worldCanvases_.begin(), worldCanvases_.end(), bySortingOrder);
+    if (const Camera* camera = Camera::main()) {
+        for (Canvas* canvas : worldCanvases_) DrawWorldCanvas(*canvas, *camera, width, height);
+    }
     for (Canvas* canvas : canvases_) DrawCanvas(*canvas, width, height);
     backend.SetTarget(nullptr);
     backend.DrawUi(vertices_, batches_);
+}
+
+void CanvasDrawer::DrawWorldCanvas(Canvas& canvas, const Camera& camera, int width, int height) {
+    Space space;
+    space.camera = &camera;
+    space.targetSize = {static_cast<float>(width), static_cast<float>(height)};
+    DrawElements(canvas, space);
 }
 
 void CanvasDrawer::DrawCanvas(Canvas& canvas, int width, int height) {
@@ -91,6 +107,10 @@ void CanvasDrawer::DrawCanvas(Canvas& canvas, int width, int height) {
     }
     space.pixelsPerUnit = {static_cast<float>(width) / size.x, static_cast<float>(height) / size.y};
     space.scaleFactor = canvas.ScaleFactor();
+    DrawElements(canvas, space);
+}
+
+void CanvasDrawer::DrawElements(Canvas& canvas, const Space& space) {
     canvas.sceneObject()->VisitHierarchy(false, [&](const SceneObject& o) {
         std::optional<Color> tint;  // looked up once per object, when it draws something
         for (const auto& c : o.Components()) {
@@ -110,6 +130,8 @@ void CanvasDrawer::DrawCanvas(Canvas& canvas, int width, int height) {
 Vector2 CanvasDrawer::ToPixels(const Matrix4x4& localToWorld, const Space& space,
                                const Vector2& local) const {
     const Vector3 world = Math::MultiplyPoint3x4(localToWorld, Vector3(local, 0.0f));
+    if (space.camera != nullptr)
+        return Vector2(space.camera->WorldToViewportPoint(world)) * space.targetSize;
     const Vector3 inCanvas = Math::MultiplyPoint3x4(space.worldToCanvas, world);
     return (Vector2(inCanvas) - space.canvasMin) * space.pixelsPerUnit;
 }
@@ -158,6 +180,28 @@ void CanvasDrawer::AddImage(const Image& image, const Space& space, const Color&
     };
 
     const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (space.camera != nullptr) {
+        // In the world: nothing of an image that reaches behind the camera, and the rest
+        // in a grid of small quads, so that the picture bends with the perspective.
+        // (Fill settings are not applied there.)
+        constexpr int kSteps = 8;
+        for (const Vector2 f : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)}) {
+            const Vector3 world =
+                Math::MultiplyPoint3x4(m, Vector3(r.x + f.x * r.width, r.y + f.y * r.height, 0.0f));
+            if (space.camera->WorldToViewportPoint(world).z <= space.camera->nearClipPlane) return;
+        }
+        for (int j = 0; j < kSteps; ++j) {
+            for (int i = 0; i < kSteps; ++i) {
+                const float u0 = static_cast<float>(i) / kSteps,
+                            u1 = static_cast<float>(i + 1) / kSteps;
+                const float v0 = static_cast<float>(j) / kSteps,
+                            v1 = static_cast<float>(j + 1) / kSteps;
+                const Vector2 f[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+                Quad(texture.get(), {at(f[0]), at(f[1]), at(f[2]), at(f[3])}, f, color);
+            }
+        }
+        return;
+    }
     if (image.imageType != ImageType::Filled || amount >= 1.0f) {
         const Vector2 f[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         Quad(texture.get(), {at(f[0]), at(f[1]), at(f[2]), at(f[3])}, f, color);
@@ -204,6 +248,12 @@ void CanvasDrawer::AddText(const Text& text, const Space& space, const Color& ti
     const bool bold =
         text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
     const Rect r = rt->LocalRect();
+    if (space.camera != nullptr) {
+        const Vector3 centre =
+            Math::MultiplyPoint3x4(text.transform().LocalToWorldMatrix(),
+                                   Vector3(r.x + r.width * 0.5f, r.y + r.height * 0.5f, 0.0f));
+        if (space.camera->WorldToViewportPoint(centre).z <= space.camera->nearClipPlane) return;
+    }
     TextSettings s;
     s.width = r.width;
     s.height = r.height;

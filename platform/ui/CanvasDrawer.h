@@ -1,13 +1,19 @@
 #pragma once
-// Draws the screen-space canvases over every camera's picture (the frame's overlay):
-// root canvases by sortingOrder (then load order), each element below a canvas in
-// hierarchy order (later ones on top), for active objects and enabled components.
+// Draws the canvases over every camera's picture (the frame's overlay): first the
+// world-space root canvases, seen through the main camera (none without one), then the
+// screen-space ones; root canvases by sortingOrder (then load order), each element below
+// a canvas in hierarchy order (later ones on top), for active objects and enabled
+// components. A world-space canvas is drawn over the picture, not hidden by what stands
+// in front of it; an image of it that reaches behind the camera is left out, and so is a
+// text whose centre lies there.
 //
 // An element's rectangle goes through its object's whole transform (so rotated and
 // scaled elements turn and shrink) into the canvas's space, and from there onto the
-// target: canvas units times the canvas's scale factor are pixels. Colours are the
-// graphic's colour times the alpha of its canvas groups, and times the state tint of each
-// Button on its object or above it (pressed, disabled; see Button.h).
+// target: canvas units times the canvas's scale factor are pixels (a world-space canvas's
+// elements go from the world through the main camera, images in an 8 x 8 grid of quads,
+// always whole: their fill settings are not applied). Colours are the graphic's colour times
+// the alpha of its canvas groups, and times the state tint of each Button on its object or
+// above it (pressed, disabled; see Button.h).
 //   Image: the sprite (assets/sprites/<name>.png; the alpha of the image multiplies) or,
 //          without a sprite name, a plain rectangle of the colour; a named sprite that
 //          cannot be loaded draws nothing. preserveAspect fits the sprite inside the
@@ -23,6 +29,7 @@
 
 namespace Engine {
 
+class Camera;
 class Canvas;
 class Image;
 class Text;
@@ -40,8 +47,14 @@ private:
         Vector2 canvasMin{0.0f};
         Vector2 pixelsPerUnit{1.0f};
         float scaleFactor = 1.0f;
+        // Set for a world-space canvas: world points go through this camera onto a
+        // target of this size in pixels.
+        const Camera* camera = nullptr;
+        Vector2 targetSize{0.0f};
     };
     void DrawCanvas(Canvas& canvas, int width, int height);
+    void DrawWorldCanvas(Canvas& canvas, const Camera& camera, int width, int height);
+    void DrawElements(Canvas& canvas, const Space& space);
     // `tint` multiplies the graphic's colour (canvas groups' alpha, buttons' states).
     void AddImage(const Image& image, const Space& space, const Color& tint);
     void AddText(const Text& text, const Space& space, const Color& tint);
@@ -50,6 +63,7 @@ private:
     void Triangle(const Texture* texture, const Vector2 (&p)[3], const Vector2 (&uv)[3], Color32 c);
 
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> worldCanvases_;
     std::vector<UiVertex> vertices_;
     std::vector<UiBatch> batches_;
     TextLayoutResult layout_;

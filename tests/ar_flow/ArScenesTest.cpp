@@ -20,6 +20,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
 #include "tests/ar_flow/FlowTestUtil.h"
@@ -51,11 +53,12 @@ TEST_F(ArScenesTest, EveryArSceneLoadsTheFlowItsItemAndItsShowingPanel) {
         const char* item;
         const char* showingPanel;
         std::size_t showingChildren;
+        bool aimMark = false;  // the panel aims with the centre of the view
     };
     const Case cases[] = {
         {"AR_Default", "DefaultItem", "ShowingPanelDebug", 8},
-        {"AR_Builder", "BuilderItem", "ShowingPanelBuilder", 13},
-        {"AR_Poi", "PoiItem", "ShowingPanelInteractionPoint", 8},
+        {"AR_Builder", "BuilderItem", "ShowingPanelBuilder", 14, true},
+        {"AR_Poi", "PoiItem", "ShowingPanelInteractionPoint", 9, true},
         {"AR_Riroza", "RirozaItem", "ShowingPanelRiroza", 9},
         {"AR_Rurodur", "RurodurItem", "ShowingPanelRurodur", 6},
         {"AR_StoryDefault", "StoryDefault", "ShowingPanelJustice", 4},
@@ -87,6 +90,21 @@ TEST_F(ArScenesTest, EveryArSceneLoadsTheFlowItsItemAndItsShowingPanel) {
         EXPECT_EQ(TypesOn(*panel->sceneObject()),
                   (std::vector<std::string>{"RectTransform", "CanvasGroup", c.showingPanel}));
         EXPECT_EQ(panel->ChildCount(), c.showingChildren);
+        // Gazing and brick picking aim along the camera's forward: the mark sits at the
+        // panel's centre and takes no taps.
+        Engine::Transform* mark = panel->Find("AimMark");
+        EXPECT_EQ(mark != nullptr, c.aimMark);
+        if (mark != nullptr) {
+            auto* rect = mark->sceneObject()->GetComponent<Engine::RectTransform>();
+            ASSERT_NE(rect, nullptr);
+            EXPECT_EQ(rect->AnchorMin(), Engine::Vector2(0.5f, 0.5f));
+            EXPECT_EQ(rect->AnchorMax(), Engine::Vector2(0.5f, 0.5f));
+            EXPECT_EQ(rect->AnchoredPosition(), Engine::Vector2(0.0f));
+            auto* image = mark->sceneObject()->GetComponent<Engine::Image>();
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->sprite, "aim_mark");
+            EXPECT_FALSE(image->raycastTarget);
+        }
         runtime.scenes().UnloadAll();
     }
 }

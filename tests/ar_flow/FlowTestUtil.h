@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -55,6 +56,9 @@ protected:
             if (child["name"] == "DebugCamera") child["rotation"] = {-30, 0, 0};
         }
         WriteScene("ArFlow", flow.dump());
+        // The flow's materials name images of the project's assets (the debug plane's grid).
+        std::filesystem::create_directory_symlink(SourceScenes() / "assets",
+                                                  folder / "scenes" / "assets");
         std::ifstream sceneFile(SourceScenes() / "AR_Test.json");
         WriteScene("AR_Test", nlohmann::json::parse(sceneFile).dump());
     }

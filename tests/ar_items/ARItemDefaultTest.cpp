@@ -1,4 +1,5 @@
 #include "ItemTestUtil.h"
+#include "platform/render/ShadowTargetDrawer.h"
 
 using namespace Engine;
 using AugmentedReality::Items::ARItemDefault;
@@ -185,6 +186,26 @@ TEST_F(ARItemDefaultTest, ShowFullObjectReturnsTheOwnLookAtThreeTenthsOfASecond)
     EXPECT_FLOAT_EQ(canvas->alpha, 0.0f);
     ExpectVec(indicator->LocalScale(), Vector3(0.0f));
     ExpectVec(anchor->LocalScale(), Vector3(1.0f));  // the preview brought it there
+}
+
+// The shadow drawn while the content was hidden (or before the first frame hid it) is
+// stale once the content stands in full: switching the shadows on redraws them.
+TEST_F(ARItemDefaultTest, TheFullShowRedrawsTheShadowsItSwitchesOn) {
+    ShadowTargetDrawer* drawer = nullptr;
+    ARItemDefault* item = BuildItem<ARItemDefault>(true, true, [&](ARItemDefault*) {
+        drawer = shadowController->sceneObject()->AddComponent<ShadowTargetDrawer>();
+    });
+    Start();
+    item->ShowIndicator();
+    Seconds(0.25);
+    drawer->Drawn();  // a drawing of the preview
+    ASSERT_FALSE(drawer->IsDirty());
+    item->ShowFullObject();
+    Seconds(0.25);
+    EXPECT_FALSE(drawer->IsDirty());
+    Seconds(0.1);  // past 0.3 s: the shadows are on, and asked to redraw
+    EXPECT_TRUE(ShadowOn());
+    EXPECT_TRUE(drawer->IsDirty());
 }
 
 TEST_F(ARItemDefaultTest, ShowFullObjectFromTheHiddenPreviewKeepsTheContentAtScaleZero) {

@@ -2,6 +2,8 @@
 // its kind in the editor stack.
 #include <cstdlib>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <span>
 #include "ItemTestUtil.h"
@@ -18,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Projector.h"
 
 using namespace Engine;
 using namespace AugmentedReality::Items;
@@ -180,6 +183,70 @@ TEST_F(ItemPrefabsTest, PointsOfInterestItem) {
         item->RaycastPoi(Ray(from, Math::Normalize(target->Position() - from)), 10.0f);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked, item->pois[1].get());
+}
+
+// Every item's drop shadow falls along the AR flow's sun, slanting enough to show beside
+// the item, and the projector's reach holds the item's whole floor (the controller ends it
+// 1.05 x its height along the view), with every caster's shadow inside its footprint.
+TEST_F(ItemPrefabsTest, EveryItemsShadowFallsAlongTheSunOntoItsFloor) {
+    std::ifstream in(SourceDir() / "scenes" / "ArFlow.json");
+    const nlohmann::json flow = nlohmann::json::parse(in);
+    const auto& r = flow["templates"]["Sun"]["rotation"];
+    const Vector3 sun = Math::Rotate(
+        Math::Euler(r[0].get<float>(), r[1].get<float>(), r[2].get<float>()), Vector3(0, 0, 1));
+    const int casterLayer = NameToLayer("ShadowCaster");
+    for (const char* name :
+         {"Item_Default", "Item_Rurodur", "Item_Builder", "Item_Riroza", "Item_Poi"}) {
+        SCOPED_TRACE(name);
+        Scene* scene = runtime.scenes().LoadSceneAdditive(name);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_EQ(scene->GetRootObjects().size(), 1u);
+        auto* item = scene->GetRootObjects().front()->GetComponent<ARItemDefault>();
+        ASSERT_NE(item, nullptr);
+        Place(item);
+        ASSERT_EQ(item->ShadowProjectorControllers().size(), 1u);
+        auto* projector =
+            item->ShadowProjectorControllers().front()->GetComponent<Engine::Projector>();
+        ASSERT_NE(projector, nullptr);
+        const Vector3 along = projector->transform().Forward();
+        EXPECT_GT(glm::dot(along, sun), 0.9999f) << "the shadow does not fall along the sun";
+        EXPECT_GT(std::hypot(along.x, along.z), 0.5f) << "the shadow falls straight down";
+        const Matrix4x4 toClip =
+            projector->projectionMatrix() * projector->worldToProjectorMatrix();
+        auto inReach = [&](const Vector3& world, bool depthToo) {
+            const Vector4 c = toClip * Vector4(world, 1.0f);
+            const Vector3 p = Vector3(c) / c.w;
+            return std::abs(p.x) <= 1.0f && std::abs(p.y) <= 1.0f &&
+                   (!depthToo || std::abs(p.z) <= 1.0f);
+        };
+        // The corners of a mesh renderer's mesh, in the world.
+        auto corners = [](const MeshRenderer& m) {
+            std::vector<Vector3> out;
+            if (m.drawnMesh() == nullptr) return out;
+            const Bounds b = m.drawnMesh()->bounds();
+            const Matrix4x4 toWorld = m.transform().LocalToWorldMatrix();
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 local{i & 1 ? b.max().x : b.min().x, i & 2 ? b.max().y : b.min().y,
+                                    i & 4 ? b.max().z : b.min().z};
+                out.push_back(Vector3(toWorld * Vector4(local, 1.0f)));
+            }
+            return out;
+        };
+        ASSERT_NE(item->ItemFloorRenderer(), nullptr);
+        const std::vector<Vector3> floorCorners = corners(*item->ItemFloorRenderer());
+        ASSERT_EQ(floorCorners.size(), 8u);
+        for (const Vector3& c : floorCorners)
+            EXPECT_TRUE(inReach(c, true)) << "floor corner " << c.x << " " << c.y << " " << c.z;
+        int casters = 0;
+        for (MeshRenderer* caster : item->sceneObject()->GetComponentsInChildren<MeshRenderer>()) {
+            if (caster->sceneObject()->layer() != casterLayer) continue;
+            ++casters;
+            for (const Vector3& c : corners(*caster))
+                EXPECT_TRUE(inReach(c, false)) << caster->sceneObject()->name();
+        }
+        EXPECT_GT(casters, 0);
+        item->sceneObject()->SetActive(false);  // out of the next item's way
+    }
 }
 
 }  // namespace

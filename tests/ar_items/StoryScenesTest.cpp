@@ -31,6 +31,9 @@ protected:
         runtime.LoadProjectSettings(ScenesFolder() / "project.json");
         std::ifstream in(ScenesFolder() / "StoryPrefabs.json");
         prefabs = nlohmann::json::parse(in);
+        // The story items instance the AR flow's placement indicator.
+        std::filesystem::create_symlink(std::filesystem::absolute(ScenesFolder() / "ArFlow.json"),
+                                        folder / "ArFlow.json");
     }
     static std::filesystem::path ScenesFolder() {
         const char* source = std::getenv("VOSPERA_SOURCE_DIR");

@@ -30,6 +30,8 @@ protected:
         runtime.LoadProjectSettings(scenes / "project.json");
         std::ifstream flow(scenes / "ArFlow.json");
         WriteScene("ArFlow", nlohmann::json::parse(flow).dump());
+        // The flow's materials name images of the project's assets (the debug plane's grid).
+        std::filesystem::create_directory_symlink(scenes / "assets", folder / "assets");
         std::ifstream in(scenes / "AR_Test.json");
         nlohmann::json scene = nlohmann::json::parse(in);
         nlohmann::json objects = nlohmann::json::array();

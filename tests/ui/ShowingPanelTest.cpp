@@ -10,6 +10,8 @@
 #include "platform/device/ShareSheet.h"
 #include "platform/render/ScreenCapture.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Image.h"
+#include "ui/AimMark.h"
 #include "ui/ShowingPanel.h"
 
 using namespace Engine;
@@ -101,6 +103,37 @@ TEST_F(ShowingPanelTest, TheShareCapturesWithoutControlsAndSharesTheWholeFile) {
     const std::vector<std::string> lines = WaitLines(*log);
     ASSERT_FALSE(lines.empty());
     EXPECT_THAT(lines[0], ::testing::EndsWith(" @ " + path.string()));
+}
+
+// The aim mark on the panel stays out of the photo: off from the press until the share
+// is over, in every frame drawn meanwhile and so in the captured one, then back.
+TEST_F(ShowingPanelTest, TheAimMarkKeepsOutOfTheSharedPhoto) {
+    UI::AimMark* mark = nullptr;
+    Image* image = nullptr;
+    SceneObject* o = SceneObject::Create("AimMark", &panel->transform());
+    o->SetActive(false);
+    o->AddComponent<RectTransform>();
+    image = o->AddComponent<Image>();
+    mark = o->AddComponent<UI::AimMark>();
+    o->SetActive(true);
+    runtime.Step();
+    ASSERT_TRUE(mark->Shown());
+    int drawnWithMarkWhileSharing = 0, drawnWhileSharing = 0, capturesWithMark = 0;
+    runtime.AddHook(FramePhase::Render, [&] {
+        if (!panel->IsSharing()) return;
+        ++drawnWhileSharing;
+        drawnWithMarkWhileSharing += image->enabled();
+        if (ScreenCapture::PendingCount() > 0) capturesWithMark += image->enabled();
+    });
+
+    panel->photoButton->Press();
+    ASSERT_TRUE(runtime.StepUntil([&] { return !panel->IsSharing(); }, 100));
+    EXPECT_GT(drawnWhileSharing, 1);
+    EXPECT_EQ(drawnWithMarkWhileSharing, 0);
+    EXPECT_EQ(capturesWithMark, 0);
+    runtime.Step();
+    EXPECT_TRUE(mark->Shown());
+    EXPECT_TRUE(image->enabled());
 }
 
 TEST_F(ShowingPanelTest, WithoutACaptureTheShareGivesUpAfterTenSeconds) {

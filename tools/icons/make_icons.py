@@ -3,8 +3,9 @@
 
 Each icon is a white glyph on a transparent square (the scene tints it through the image's
 colour) under scenes/assets/sprites/, named icon_<name>.png; the round button's face and its
-shadow are button_round.png and button_round_shadow.png, and the scanning panel's phone is
-scan_phone.png. Shapes are unions of discs, rings, strokes and polygons, sampled several
+shadow are button_round.png and button_round_shadow.png, the scanning panel's phone is
+scan_phone.png, and the aiming aids (the placement marker and the aim mark) are aim_ring.png
+and aim_mark.png. Shapes are unions of discs, rings, strokes and polygons, sampled several
 times per pixel for smooth edges (standard library only):
 
     python3 tools/icons/make_icons.py
@@ -203,7 +204,47 @@ def main():
     render("scan_phone", union(minus(rounded_rect(0.25, 0.04, 0.75, 0.96, 0.07),
                                      rounded_rect(0.30, 0.12, 0.70, 0.86, 0.02)),
                                rounded_rect(0.44, 0.895, 0.56, 0.915, 0.01)))
+    # Aiming aids: the placement marker on the floor under the item, and the aim mark at
+    # the centre of the view (where gazing and brick picking aim), white on a dark rim.
+    render_outlined("aim_ring", union(ring(0.5, 0.5, 0.43, 0.05), disc(0.5, 0.5, 0.03),
+                                      *(stroke([(0.5 + 0.30 * math.cos(a), 0.5 + 0.30 * math.sin(a)),
+                                                (0.5 + 0.37 * math.cos(a), 0.5 + 0.37 * math.sin(a))], 0.04)
+                                        for a in (0, math.pi / 2, math.pi, 3 * math.pi / 2))), 0.04)
+    render_outlined("aim_mark", union(ring(0.5, 0.5, 0.26, 0.06), disc(0.5, 0.5, 0.045),
+                                      *(stroke([(0.5 + 0.34 * math.cos(a), 0.5 + 0.34 * math.sin(a)),
+                                                (0.5 + 0.46 * math.cos(a), 0.5 + 0.46 * math.sin(a))], 0.06)
+                                        for a in (0, math.pi / 2, math.pi, 3 * math.pi / 2))), 0.035, 96)
     return 0
+
+
+def render_outlined(name, shape, rim, size=SIZE):
+    """The shape in white over a dark rim `rim` wide around it (share of the square), so that it
+    stands out on light and dark ground alike."""
+    def grown(x, y):
+        for dx, dy in ((0, 0), (rim, 0), (-rim, 0), (0, rim), (0, -rim),
+                       (0.7 * rim, 0.7 * rim), (-0.7 * rim, 0.7 * rim), (0.7 * rim, -0.7 * rim),
+                       (-0.7 * rim, -0.7 * rim)):
+            if shape(x + dx, y + dy):
+                return True
+        return False
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            fg = dark = 0
+            for sy in range(SS):
+                for sx in range(SS):
+                    x, y = (px + (sx + 0.5) / SS) / size, (py + (sy + 0.5) / SS) / size
+                    if shape(x, y):
+                        fg += 1
+                    elif grown(x, y):
+                        dark += 1
+            a_fg, a_dark = fg / (SS * SS), 0.6 * dark / (SS * SS)
+            alpha = a_fg + a_dark
+            grey = 0 if alpha == 0 else round(255 * a_fg / alpha)
+            row.append((grey, grey, grey, round(255 * alpha)))
+        rows.append(row)
+    save_rgba(os.path.join(OUT, name + ".png"), size, size, rows)
 
 
 if __name__ == "__main__":

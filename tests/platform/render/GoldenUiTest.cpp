@@ -221,3 +221,73 @@ TEST_F(GoldenUiTest, RenderCheckScene) {
 }
 
 }  // namespace
+
+// A world-space canvas lying on the floor (as the placement marker does): its image is
+// drawn where the camera sees it, growing and fading with its objects; one behind the
+// camera, one faded out and one switched off draw nothing.
+TEST_F(GoldenUiTest, WorldCanvasesAreDrawnWhereTheCameraSeesThem) {
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({0, 1.4f, -1.5f});
+    cam->transform().SetEulerAngles({35, 0, 0});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0, 0, 0, 1);
+
+    // A 200 x 200 canvas at 0.002 units per unit: 0.4 wide, flat on the floor at `at`.
+    auto floorCanvas = [&](const char* name, Vector3 at, Color color) {
+        SceneObject* root = SceneObject::Create(name);
+        root->transform().SetPosition(at);
+        root->transform().SetEulerAngles({90, 0, 0});
+        root->transform().SetLocalScale(Vector3(0.002f));
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->renderMode = RenderMode::WorldSpace;
+        root->AddComponent<RectTransform>()->SetSizeDelta({200, 200});
+        SceneObject* ring = Element("Ring", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        ring->AddComponent<Image>()->color = color;
+        return root;
+    };
+    const Vector3 seen(0.0f, 0.0f, 0.5f);
+    SceneObject* marker = floorCanvas("Marker", seen, Color(1, 0, 0, 1));
+    floorCanvas("Behind", {0, 1.4f, -2.5f}, Color(0, 1, 0, 1));
+    floorCanvas("FadedOut", {0.6f, 0, 0.5f}, Color(0, 0, 1, 1))
+        ->AddComponent<CanvasGroup>()
+        ->alpha = 0.0f;
+    floorCanvas("Off", {-0.6f, 0, 0.5f}, Color(0, 1, 1, 1))->SetActive(false);
+
+    auto pixelAt = [&](const TestSupport::Picture& p, Vector3 world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        return p.At(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    auto counts = [](const TestSupport::Picture& p) {
+        std::array<int, 3> n{};  // pixels mostly red, green, blue
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const auto c = p.At(x, y);
+                for (int k = 0; k < 3; ++k) n[k] += c[k] > 96 && c[(k + 1) % 3] < 32;
+            }
+        }
+        return n;
+    };
+
+    const auto full = renderer.Draw(kWidth, kHeight);
+    EXPECT_EQ(pixelAt(full, seen), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(full, {0.0f, 0.0f, 0.95f})[0], 0) << "past the marker's far edge";
+    const auto n = counts(full);
+    EXPECT_GT(n[0], 200) << "the marker";
+    EXPECT_EQ(n[1], 0) << "the canvas behind the camera";
+    EXPECT_EQ(n[2], 0) << "the faded-out canvas";
+    EXPECT_EQ(pixelAt(full, {-0.6f, 0, 0.5f})[2], 0) << "the switched-off canvas";
+
+    // Shrunk to half its size and faded to half: fewer pixels, half as strong.
+    marker->transform().SetLocalScale(Vector3(0.001f));
+    marker->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    const auto half = renderer.Draw(kWidth, kHeight);
+    EXPECT_NEAR(pixelAt(half, seen)[0], 128, 2);
+    const int shrunk = counts(half)[0];
+    EXPECT_GT(shrunk, 50);
+    EXPECT_LT(shrunk, n[0] / 2);
+    const Vector3 rim(0.15f, 0.0f, 0.5f);  // inside the full marker, outside the shrunk one
+    EXPECT_EQ(pixelAt(full, rim)[0], 255);
+    EXPECT_EQ(pixelAt(half, rim)[0], 0);
+}
