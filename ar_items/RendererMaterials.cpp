@@ -30,10 +30,6 @@ void SetFirstSharedMaterial(Engine::Renderer& renderer,
     renderer.SetSharedMaterial(std::move(material));
 }
 
-std::size_t MaterialSlotCount(const Engine::Renderer& renderer) {
-    return renderer.sharedMaterials().size();
-}
-
 bool IsSkinned(const Engine::Renderer& renderer) {
     return dynamic_cast<const Engine::SkinnedMeshRenderer*>(&renderer) != nullptr;
 }

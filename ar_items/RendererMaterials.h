@@ -17,8 +17,6 @@ void SetSharedMaterials(Engine::Renderer& renderer, const MaterialArray& materia
 // The first slot (none for a renderer without slots), and setting only that slot.
 std::shared_ptr<Engine::Material> FirstSharedMaterial(const Engine::Renderer& renderer);
 void SetFirstSharedMaterial(Engine::Renderer& renderer, std::shared_ptr<Engine::Material> material);
-// The number of material slots of the renderer.
-std::size_t MaterialSlotCount(const Engine::Renderer& renderer);
 // Whether the renderer draws a skinned mesh.
 bool IsSkinned(const Engine::Renderer& renderer);
 

@@ -52,7 +52,6 @@ public:
 
     // The current anchor, or none.
     Engine::AR::ReferencePoint* CurrentReferencePoint() const { return _referencePoint.get(); }
-    const Tween::Handle& PlaneTween() const { return _planeTween; }
 
 protected:
     void OnCreate() override;

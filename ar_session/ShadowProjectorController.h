@@ -27,9 +27,6 @@ public:
     void SetDirty() { _isDirty = true; }
     bool IsDirty() const { return _isDirty; }
 
-    // The orthographic size at world scale 1.
-    float BaseOrthographicSize() const { return _baseOrthographicSize; }
-
 protected:
     void OnCreate() override;
     void OnFrame() override;

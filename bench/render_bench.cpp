@@ -24,7 +24,6 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -101,7 +100,6 @@ enum class Mix {
 // A scene of `count` renderers in front of the camera, a tenth of them outside the view.
 struct BenchScene {
     BenchScene(int count, Mix mix = Mix::Mixed) {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Bench"));
         Screen::SetSize(540, 960);

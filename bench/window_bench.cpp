@@ -21,7 +21,6 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/WindowSurface.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -45,7 +44,6 @@ double Ms(Clock::duration d) {
 struct WindowScene {
     WindowScene(int width, int height, std::unique_ptr<Engine::Clock> clock)
         : runtime(std::move(clock)) {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Bench"));
         SceneObject* eye = SceneObject::Create("Camera");

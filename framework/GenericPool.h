@@ -110,7 +110,6 @@ public:
     virtual void Clear() { _objects.clear(); }
 
     std::size_t IdleCount() const { return _objects.size(); }
-    const std::vector<Ptr>& IdleObjects() const { return _objects; }
 
 protected:
     InstantiateFunc _instantiateFunc;

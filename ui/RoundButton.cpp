@@ -16,6 +16,10 @@ void RoundButton::RemoveClickListeners() {
     if (Engine::Button* b = button.get()) b->onClick.RemoveAllListeners();
 }
 
+void RoundButton::SetShadowActive(bool active) {
+    if (Engine::Image* s = shadow.get()) s->sceneObject()->SetActive(active);
+}
+
 void RoundButton::KillAnimation() {
     if (_animation.IsActive()) _animation.Kill();
     _animation = {};

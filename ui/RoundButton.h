@@ -3,7 +3,9 @@
 // scaling its own object and its shadow's object (one is shown, zero hidden) over
 // ANIMATION_TIME with a cubic ease-out; the object stays active, so a shrinking button
 // can still be pressed until its scale reaches zero. It starts hidden. A new show or hide
-// replaces the running animation from the current scale.
+// replaces the running animation from the current scale. The shadow is a separate object
+// (it lies under the button's neighbours); it is active exactly while the button's own
+// object is, so hiding the button's object (as for a screenshot) hides the shadow too.
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/SceneData.h"
@@ -35,10 +37,13 @@ public:
 
 protected:
     void OnCreate() override { Hide(true); }
+    void OnEnable() override { SetShadowActive(true); }
+    void OnDisable() override { SetShadowActive(false); }
     void OnDestroy() override { _animation.Kill(); }
 
 private:
     void KillAnimation();
+    void SetShadowActive(bool active);
     Tween::Sequence _animation;
     Engine::Event<> _missingButtonEvent;
 };

@@ -21,6 +21,8 @@ namespace UI {
 void ShowingPanel::OnCreate() {
     if (Engine::Button* photo = photoButton.get()) {
         _photoConnection = photo->onClick.AddListener([this] { OnShareScreenShot(); });
+        // What a share's capture cut off by a kill left beside the screenshot goes now.
+        Engine::ScreenCapture::RemoveLeftovers(ScreenshotPath());
     }
     GenericPanel::OnCreate();
 }

@@ -114,4 +114,22 @@ void ShowingPanelDebug::ToggleFullScreen() {
     Engine::Screen::SetFullScreen(!Engine::Screen::FullScreen());
 }
 
+void ShowingPanelDebug::SetDiagnosticsActive(bool active) {
+    for (Engine::Button* b : {orientationToggleBtn.get(), lightingToggleBtn.get(),
+                              fullScreenModeToggleBtn.get(), fullScreenToggleBtn.get()}) {
+        if (b != nullptr) b->sceneObject()->SetActive(active);
+    }
+    if (Engine::Text* c = console.get()) c->sceneObject()->SetActive(active);
+}
+
+void ShowingPanelDebug::PreCaptureScreenshot() {
+    SetDiagnosticsActive(false);
+    ShowingPanel::PreCaptureScreenshot();
+}
+
+void ShowingPanelDebug::PostCaptureScreenshot() {
+    ShowingPanel::PostCaptureScreenshot();
+    SetDiagnosticsActive(true);
+}
+
 }  // namespace UI

@@ -8,6 +8,8 @@
 // Missing scene parts are warned about once and skipped: a button that is not set does
 // nothing, a missing console shows nothing, and without a light estimation on
 // `mainLightSource` the lighting toggle only flips its own state.
+//
+// The console and the four toggles stay out of screenshots, as the other controls do.
 #include <string>
 
 #include "ar_session/LightEstimation.h"
@@ -48,6 +50,9 @@ public:
     void ToggleFullScreenMode();
     void ToggleFullScreen();
 
+    void PreCaptureScreenshot() override;
+    void PostCaptureScreenshot() override;
+
     // The console text as it is built every frame.
     const std::string& BuildConsoleText();
 
@@ -58,6 +63,7 @@ protected:
 private:
     void Subscribe(Engine::Button* button, const char* field, void (ShowingPanelDebug::*handler)(),
                    Engine::Connection& connection);
+    void SetDiagnosticsActive(bool active);
 
     Engine::Ref<AugmentedReality::LightEstimation> _lightEstimation;
     std::string _sb;

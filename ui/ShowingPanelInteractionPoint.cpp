@@ -62,6 +62,16 @@ bool ShowingPanelInteractionPoint::FindCamera() {
 void ShowingPanelInteractionPoint::Show() {
     ShowingPanel::Show();
     if (RoundButton* b = arrowHideShowButton.get()) b->Show(0.0f);
+    UpdateArrowIcon();
+}
+
+void ShowingPanelInteractionPoint::UpdateArrowIcon() {
+    Engine::Image* icon = arrowIcon.get();
+    ARItemPoiDefault* item = _arItemInteractionPoints.get();
+    if (icon == nullptr || item == nullptr || item->pois.empty()) return;
+    const AugmentedReality::Poi::BasePoi* first = item->pois.front().get();
+    const char* wanted = first != nullptr && first->enabled() ? kHidePointsIcon : kShowPointsIcon;
+    if (icon->sprite != wanted) icon->sprite = wanted;
 }
 
 InteractionPoint* ShowingPanelInteractionPoint::Raycast(const Engine::Ray& ray) {
@@ -71,6 +81,8 @@ InteractionPoint* ShowingPanelInteractionPoint::Raycast(const Engine::Ray& ray) 
 }
 
 void ShowingPanelInteractionPoint::OnFrame() {
+    // The item shows its points after the panel comes in, and may hide them by itself.
+    UpdateArrowIcon();
     if (_capturing || !_arItemInteractionPoints || !FindCamera()) return;
     const Engine::Transform* camera = _cameraTransform.get();
     InteractionPoint* gazed = Raycast(Engine::Ray(camera->Position(), camera->Forward()));
@@ -120,6 +132,7 @@ void ShowingPanelInteractionPoint::PoiActionClicked() {
 
 void ShowingPanelInteractionPoint::ArrowHideShowClicked() {
     if (ARItemPoiDefault* item = _arItemInteractionPoints.get()) item->TogglePoiVisibility();
+    UpdateArrowIcon();
 }
 
 void ShowingPanelInteractionPoint::TouchOnBlankScreen(Engine::Vector3 position) {
@@ -160,6 +173,7 @@ void ShowingPanelInteractionPoint::PostCaptureScreenshot() {
     if (RoundButton* b = arrowHideShowButton.get()) b->sceneObject()->SetActive(true);
     if (Engine::Text* t = info.get()) t->sceneObject()->SetActive(true);
     if (ARItemPoiDefault* item = _arItemInteractionPoints.get()) item->ShowPois();
+    UpdateArrowIcon();
     _capturing = false;
 }
 

@@ -5,7 +5,8 @@
 // in. The action button, or a tap anywhere on blank screen, opens the selected point: the
 // points hide and OnPanoramaRequested is raised with it. A tap while nothing is selected
 // selects and opens the interaction point under the tap. The arrow button shows or hides
-// all points.
+// all points; its icon (`arrowIcon`) tells what a tap does: a chevron down while the points
+// show (tap hides them), up while they are hidden.
 //
 // Around a screenshot the action and arrow buttons, the title and the points are out of
 // the picture, and the selection is cleared: while the capture runs neither the gaze nor
@@ -20,6 +21,7 @@
 #include "ar_items/InteractionPoint.h"
 #include "platform/engine/SceneData.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "ui/RoundButton.h"
 #include "ui/ShowingPanel.h"
@@ -34,11 +36,16 @@ public:
     Engine::Ref<RoundButton> actionButton;
     Engine::Ref<RoundButton> arrowHideShowButton;
     Engine::Ref<Engine::Text> info;
+    Engine::Ref<Engine::Image> arrowIcon;
+
+    static constexpr const char* kHidePointsIcon = "icon_chevron_down";
+    static constexpr const char* kShowPointsIcon = "icon_chevron_up";
 
     static void DeclareFields(Engine::FieldSet<ShowingPanelInteractionPoint>& f) {
         f("actionButton", &ShowingPanelInteractionPoint::actionButton);
         f("arrowHideShowButton", &ShowingPanelInteractionPoint::arrowHideShowButton);
         f("info", &ShowingPanelInteractionPoint::info);
+        f("arrowIcon", &ShowingPanelInteractionPoint::arrowIcon);
     }
 
     ~ShowingPanelInteractionPoint() override;
@@ -65,6 +72,8 @@ private:
     bool FindCamera();
     AugmentedReality::Poi::InteractionPoint* Raycast(const Engine::Ray& ray);
     void FadeInfo(float alpha);
+    // Sets the arrow button's icon from whether the points show now.
+    void UpdateArrowIcon();
 
     Engine::Ref<AugmentedReality::Items::ARItemPoiDefault> _arItemInteractionPoints;
     Engine::Ref<Engine::Camera> _camera;

@@ -20,8 +20,6 @@ public:
     // Also stops the title sequence, so a hidden panel comes back with an empty title.
     void Hide() override;
 
-    const Tween::Handle& TitleTextTween() const { return _titleTextTween; }
-
 protected:
     void OnFrame() override;
 

@@ -62,7 +62,6 @@ public:
     void ActionButtonClicked();
 
     bool HasPendingTap() const { return _touchPosition.has_value(); }
-    CharacterHelper::HeadLookAt* HeadLookAtOfPanel() const { return _headLookAt.get(); }
 
 protected:
     void OnFirstFrame() override;

@@ -18,10 +18,6 @@ private:
 
 }  // namespace
 
-bool DrawingAvailable() {
-    return true;
-}
-
 std::unique_ptr<Drawing> StartDrawing(Engine::Runtime& runtime, Engine::RenderSurface* surface,
                                       const std::vector<Capture>& captures, std::string& error) {
     auto view = Engine::EngineView::Create(runtime, surface, &error);

@@ -29,7 +29,4 @@ public:
 std::unique_ptr<Drawing> StartDrawing(Engine::Runtime& runtime, Engine::RenderSurface* surface,
                                       const std::vector<Capture>& captures, std::string& error);
 
-// Whether this build can draw (EGL and GLES 3 were found).
-bool DrawingAvailable();
-
 }  // namespace VosperaApp

@@ -63,6 +63,7 @@
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Time.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/tween/EngineTweens.h"
 #include "platform/webview/WebView.h"
 
@@ -339,6 +340,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vospera: cannot capture: %s\n", error.c_str());
             return 2;
         }
+    } else {
+        // Headless without scheduled captures: drawing starts with the first picture the app
+        // asks for (a shared photo); when it cannot, that capture fails at once.
+        Engine::ScreenCapture::SetServerStarter([&runtime, &drawing] {
+            std::string error;
+            drawing = VosperaApp::StartDrawing(runtime, nullptr, {}, error);
+            if (!drawing) Engine::Log::Warning("The engine's view cannot be drawn: " + error);
+        });
     }
 
     PageScriptPlayer player(std::move(script));

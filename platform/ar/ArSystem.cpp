@@ -378,9 +378,6 @@ bool Device::Configure(std::string_view support) {
     ::Engine::AR::Settings().support = *parsed;
     return true;
 }
-void Device::ResetForTests() {
-    ::Engine::AR::Settings() = DeviceSettings{};
-}
 
 // ---- Simulation -----------------------------------------------------------------------
 
@@ -393,9 +390,6 @@ std::uint64_t Simulation::StepCount() {
 void Simulation::SetTrackingLost(bool lost) {
     Simulated().trackingLost_ = lost;
 }
-bool Simulation::TrackingLost() {
-    return Simulated().trackingLost_;
-}
 void Simulation::SetDevicePose(const Pose& pose) {
     Simulated().devicePose_ = pose;
 }
@@ -405,14 +399,8 @@ Pose Simulation::DevicePose() {
 void Simulation::SetLightEstimate(const LightEstimate& estimate) {
     Simulated().light_ = estimate;
 }
-LightEstimate Simulation::CurrentLightEstimate() {
-    return Simulated().light_;
-}
 void Simulation::SetRaycastSucceedsWithoutHits(bool on) {
     Simulated().emptySuccess_ = on;
-}
-bool Simulation::RaycastSucceedsWithoutHits() {
-    return Simulated().emptySuccess_;
 }
 AnchorRefusals& Simulation::Refusals() {
     return Simulated().refusals_;

@@ -78,7 +78,6 @@ public:
     // Sets the support from "supported", "unsupported" or "needs-install"; false (and
     // nothing changes) for any other text.
     static bool Configure(std::string_view support);
-    static void ResetForTests();
 };
 
 // A plane as the scenario describes it.
@@ -109,17 +108,14 @@ public:
     static std::uint64_t StepCount();
 
     static void SetTrackingLost(bool lost);
-    static bool TrackingLost();
     // Where the device is, in the session origin's space; camera pose drivers without a
     // pose provider apply it while the session tracks.
     static void SetDevicePose(const Pose& pose);
     static Pose DevicePose();
     // The light estimate of every following camera frame.
     static void SetLightEstimate(const LightEstimate& estimate);
-    static LightEstimate CurrentLightEstimate();
     // While set, screen-point ray casts report success but deliver no hit.
     static void SetRaycastSucceedsWithoutHits(bool on);
-    static bool RaycastSucceedsWithoutHits();
     // What the device refuses with anchors (changeable in place).
     static AnchorRefusals& Refusals();
 

@@ -6,7 +6,10 @@
 // numbering on after the highest folder already there): a record "share.json"
 // ({"subject", "text", "files": [copied file names], "missingFiles": [paths]}) and a
 // copy of every file that exists. Files that do not exist are logged as a warning and
-// listed as missing.
+// listed as missing. A record is put together in a temporary folder beside
+// ("0003.part-<pid>-<n>") and renamed to its number once whole, so a numbered folder is
+// always a whole record; each share first removes the temporary folders that shares cut
+// off (the process killed) left behind.
 #include <filesystem>
 #include <string>
 #include <vector>

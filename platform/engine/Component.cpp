@@ -42,8 +42,4 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle.Stop();
 }
 
-void Component::StopAllRoutines() {
-    Runtime::Current().StopRoutinesOf(*this);
-}
-
 }  // namespace Engine

@@ -44,7 +44,6 @@ public:
     // cannot start on a component whose object is inactive: it is logged and dropped.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
-    void StopAllRoutines();
 
     // Shortcuts to the owner's lookups (defined in SceneObject.h).
     template <class T>

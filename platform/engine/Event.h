@@ -111,7 +111,6 @@ public:
         for (auto& l : state_->runtime) n += l->removed ? 0 : 1;
         return n;
     }
-    std::size_t PersistentListenerCount() const { return state_ ? state_->persistent.size() : 0; }
 
     void Invoke(const Args&... args) const {
         if (!state_) return;

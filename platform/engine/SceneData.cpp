@@ -27,17 +27,34 @@ void LoadContext::Fail(const std::string& what) const {
 }
 
 void LoadContext::Defer(std::function<void(LoadContext&)> fixup) {
-    fixups.push_back({pathStack, field, std::move(fixup)});
+    fixups.push_back({pathStack, field, std::move(fixup), {}, {}});
+}
+
+void LoadContext::HandFixupsTo(LoadContext& outer) {
+    for (auto& f : fixups) {
+        if (f.file.empty()) {
+            f.scope = scope;
+            f.file = file_;
+        }
+        outer.fixups.push_back(std::move(f));
+    }
+    fixups.clear();
 }
 
 void LoadContext::RunFixups() {
     auto work = std::move(fixups);
     fixups.clear();
+    const Scope own = scope;
+    const std::string ownFile = file_;
     for (auto& f : work) {
         pathStack = f.path;
         field = f.field;
+        scope = f.file.empty() ? own : f.scope;
+        file_ = f.file.empty() ? ownFile : f.file;
         f.run(*this);
     }
+    scope = own;
+    file_ = ownFile;
     pathStack.clear();
     field.clear();
 }
@@ -57,8 +74,12 @@ SceneObject* FindFrom(const std::vector<SceneObject*>& roots, std::string_view p
 
 SceneObject* LoadContext::ResolveObject(std::string_view path) const {
     if (path.empty()) return nullptr;
-    if (scope.templateRoot) {
-        if (SceneObject* o = FindFrom({scope.templateRoot}, path)) return o;
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (const auto& [root, templateName] : scope.roots) {
+        if (first != templateName && first != root->name()) continue;
+        if (slash == std::string_view::npos) return root;
+        if (Transform* t = root->transform().Find(path.substr(slash + 1))) return t->sceneObject();
     }
     if (scope.scene) return FindFrom(scope.scene->GetRootObjects(), path);
     return nullptr;
@@ -102,10 +123,20 @@ Component* LoadContext::ResolveComponent(std::string_view path,
 }
 
 Template LoadContext::FindTemplate(std::string_view name) const {
-    if (!scope.templates) return {};
-    auto it = scope.templates->find(name);
-    if (it == scope.templates->end()) return {};
-    return Template(it->second);
+    if (!scope.library) return {};
+    std::string_view fileName = scope.file;
+    std::string_view templateName = name;
+    if (auto hash = name.find('#'); hash != std::string_view::npos) {
+        fileName = name.substr(0, hash);
+        templateName = name.substr(hash + 1);
+    }
+    SceneLibrary::File* file = nullptr;
+    try {
+        file = &scope.library->Get(fileName);
+    } catch (const SceneDataError& e) {
+        Fail("template '" + std::string(name) + "': " + e.what());
+    }
+    return Template(scope.library->Find(*file, templateName));
 }
 
 const std::string& Template::name() const {
@@ -315,11 +346,6 @@ const ComponentType* TypeRegistry::Find(std::string_view name) const {
 const ComponentType* TypeRegistry::Find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
-}
-
-int TypeRegistry::ExecutionOrderOf(const Component& c) const {
-    const ComponentType* t = Find(std::type_index(typeid(c)));
-    return t ? t->executionOrder : 0;
 }
 
 void TypeRegistry::SetExecutionOrder(std::string_view name, int order) {

@@ -25,15 +25,30 @@
 //                "scale": [x,y,z],
 //                "components": [ { "type": "Spinner", "enabled": true, "speed": 45, ... } ],
 //                "children": [ <object>... ] }
-//     or { "template": "<name>", ...any of name/active/position/rotation/scale... }
+//     or an instance: { "template": "<name>" | "<File>#<name>",
+//                       ...any of name/active/position/rotation/scale...,
+//                       "overrides": { "<path>#<Type>": { "<field>": value, ... },
+//                                      "<path>": { "active": false, "position": [...], ... } },
+//                       "add": [ { "under": "<path>", "before": "<child name>",
+//                                  "objects": [ <object>... ], "components": [ ... ] } ],
+//                       "remove": [ "<path>", "<path>#<Type>" ],
+//                       "children": [ <object>... ], "components": [ ... ] (added to its root) }
+//   A template name is one of the file's "templates", or "File#Name" for a template of
+//   scenes/File.json (or else a root object of that file named Name). The paths of an
+//   instance's edits are from the template's root ("" is the root, "Panel/Title" a
+//   grandchild) and may reach into instances inside it; "#Type" takes the object's first
+//   component of that type. Each edit must name an object, component and field that exist.
+//   Additions come first (overrides may set fields of what was added), removals last.
 //   References are object paths from the scene's roots, "Root/Child"; a component
 //   reference takes the first component of the field's type on that object, or
 //   "Root/Child#TypeName" for a registered type. Inside a template, paths are first
-//   resolved from the template's root (its own name first), then from the scene.
+//   resolved from the template's root (its own name first), then from the instances
+//   around it, then from the scene, once every object of the load exists.
 //   Event fields hold listeners: [ { "target": "Path#Type", "method": "Spin" } ].
-//   Template fields hold a template's name.
+//   Template fields hold a template's name, as an instance does.
 // Errors (malformed file, unknown component type or field, wrong value, dangling
-// reference) are thrown as SceneDataError naming the file and the object path.
+// reference, missing file or template, an edit naming nothing, a template that contains
+// itself, nesting too deep) are thrown as SceneDataError naming the file and the object path.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,6 +69,7 @@
 namespace Engine {
 
 class Scene;
+class SceneLibrary;
 class LoadContext;
 class TypeRegistry;
 
@@ -217,9 +233,11 @@ public:
     // Loader internals.
     struct Scope {
         Scene* scene = nullptr;
-        SceneObject* templateRoot = nullptr;
-        const std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>>* templates =
-            nullptr;
+        // The instances a path is resolved in before the scene, innermost first: each one's
+        // root with its template's name (a path inside may start with either name).
+        std::vector<std::pair<SceneObject*, std::string>> roots;
+        SceneLibrary* library = nullptr;  // the files of the load
+        std::string file;                 // the file whose templates plain names name
     };
     Scope scope;
     std::vector<std::string> pathStack;
@@ -228,7 +246,11 @@ public:
         std::vector<std::string> path;
         std::string field;
         std::function<void(LoadContext&)> run;
+        Scope scope;       // set when a template's fixups are handed to the load around it
+        std::string file;  // as errors name it, with scope
     };
+    // Hands the fixups to the load around this one, to run once every object exists.
+    void HandFixupsTo(LoadContext& outer);
     std::vector<Fixup> fixups;
     void RunFixups();
 
@@ -514,8 +536,6 @@ public:
 
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;
-    // Execution order of a component's dynamic type (0 when unregistered).
-    int ExecutionOrderOf(const Component& c) const;
     void SetExecutionOrder(std::string_view name, int order);
 
 private:

@@ -25,9 +25,6 @@ void SetTimeScale(float scale) {
 double TimeSinceStart() {
     return T().time;
 }
-double UnscaledTime() {
-    return T().unscaledTime;
-}
 double RealtimeSinceStartup() {
     return T().realtimeSinceStartup;
 }

@@ -66,7 +66,6 @@ float UnscaledDeltaTime();
 float TimeScale();
 void SetTimeScale(float scale);
 double TimeSinceStart();  // scaled
-double UnscaledTime();
 double RealtimeSinceStartup();
 std::uint64_t FrameCount();
 float FixedDeltaTime();

@@ -53,7 +53,6 @@ public:
     void SetAlphaKeys(std::vector<GradientAlphaKey> alphaKeys);
 
     GradientMode mode() const { return mode_; }
-    void SetMode(GradientMode mode) { mode_ = mode; }
 
     friend bool operator==(const Gradient&, const Gradient&) = default;
 

@@ -26,7 +26,6 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     static constexpr Color Red() { return {1, 0, 0, 1}; }
     static constexpr Color Green() { return {0, 1, 0, 1}; }
-    static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 

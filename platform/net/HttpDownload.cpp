@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <list>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Runtime.h"
 
 namespace Engine::Net {
@@ -130,96 +129,29 @@ HttpResult Fetch(const std::string& url, const HttpOptions& options, std::atomic
 
 }  // namespace
 
-// The runtime's worker threads and the queue of finished transfers.
-class Downloader {
-public:
-    explicit Downloader(Runtime& runtime) {
-        InitCurlOnce();
-        runtime.AddHook(FramePhase::EarlyFrame, [this] { Deliver(); });
-    }
-    ~Downloader() {
-        for (Worker& w : workers_) w.aborted->store(true);
-        workers_.clear();  // joins
-    }
-    Downloader(const Downloader&) = delete;
-    Downloader& operator=(const Downloader&) = delete;
-
-    static Downloader& Of(Runtime& runtime) {
-        return runtime.Service<Downloader>(
-            [&runtime] { return std::make_shared<Downloader>(runtime); });
-    }
-
-    void Start(const std::shared_ptr<HttpRequest>& request, HttpOptions options) {
-        Prune();
-        Worker& w = workers_.emplace_back();
-        w.aborted = request->aborted_;
-        w.finished = std::make_shared<std::atomic<bool>>(false);
-        std::weak_ptr<HttpRequest> weak = request;
-        w.thread = std::jthread([this, weak, url = request->url_, options, aborted = w.aborted,
-                                 ended = request->transferEnded_, finished = w.finished] {
-            HttpResult result = Fetch(url, options, *aborted);
-            {
-                std::lock_guard lock(mutex_);
-                if (!aborted->load()) finished_.push_back({weak, std::move(result)});
-            }
-            ended->store(true);
-            finished->store(true);
-        });
-    }
-
-    // Main thread.
-    int Pending() {
-        std::lock_guard lock(mutex_);
-        const auto running = std::count_if(workers_.begin(), workers_.end(),
-                                           [](const Worker& w) { return !w.finished->load(); });
-        return static_cast<int>(running + finished_.size());
-    }
-
-private:
-    struct Worker {
-        std::shared_ptr<std::atomic<bool>> aborted;
-        std::shared_ptr<std::atomic<bool>> finished;
-        std::jthread thread;
-    };
-    struct Finished {
-        std::weak_ptr<HttpRequest> request;
-        HttpResult result;
-    };
-
-    // Main thread, EarlyFrame.
-    void Deliver() {
-        std::vector<Finished> ready;
-        {
-            std::lock_guard lock(mutex_);
-            ready.swap(finished_);
-        }
-        for (Finished& f : ready) {
-            std::shared_ptr<HttpRequest> request = f.request.lock();
-            if (!request || request->aborted()) continue;
-            request->result_ = std::move(f.result);
-            request->done_ = true;
-        }
-        Prune();
-    }
-
-    void Prune() {
-        workers_.remove_if([](const Worker& w) { return w.finished->load(); });
-    }
-
-    std::mutex mutex_;
-    std::vector<Finished> finished_;
-    std::list<Worker> workers_;
-};
-
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, HttpOptions options) {
+    InitCurlOnce();
     std::shared_ptr<HttpRequest> request(new HttpRequest());
     request->url_ = std::move(url);
-    Downloader::Of(Runtime::Current()).Start(request, options);
+    std::weak_ptr<HttpRequest> weak = request;
+    BackgroundWork<HttpRequest>::Of(Runtime::Current())
+        .Start(
+            request->aborted_,
+            [weak, url = request->url_, options, aborted = request->aborted_] {
+                HttpResult result = Fetch(url, options, *aborted);
+                return BackgroundWorkQueue::Delivery([weak, result = std::move(result)]() mutable {
+                    if (std::shared_ptr<HttpRequest> done = weak.lock()) {
+                        done->result_ = std::move(result);
+                        done->done_ = true;
+                    }
+                });
+            },
+            request->transferEnded_);
     return request;
 }
 
 int HttpRequest::Pending() {
-    return Downloader::Of(Runtime::Current()).Pending();
+    return BackgroundWork<HttpRequest>::Of(Runtime::Current()).Pending();
 }
 
 HttpRequest::~HttpRequest() {

@@ -82,7 +82,6 @@ public:
 
 private:
     HttpRequest() = default;
-    friend class Downloader;
 
     std::string url_;
     bool done_ = false;

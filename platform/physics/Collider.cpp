@@ -12,11 +12,6 @@
 namespace Engine {
 namespace {
 
-std::vector<Collider*>& Registry() {
-    static std::vector<Collider*> colliders;
-    return colliders;
-}
-
 bool HasZero(const Vector3& v) {
     return v.x == 0.0f || v.y == 0.0f || v.z == 0.0f;
 }
@@ -45,22 +40,30 @@ Transform* RaycastHit::transform() const {
 }
 
 Collider::~Collider() {
-    std::erase(Registry(), this);
+    if (std::shared_ptr<Physics::Members> members = members_.lock())
+        std::erase(members->colliders, this);
 }
 
 void Collider::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
-    Physics::detail::EnsureStep();
+    std::shared_ptr<Physics::Members> members = members_.lock();
+    if (!members) {
+        members = Physics::detail::EnsureStep().shared_from_this();
+        members_ = members;
+    }
+    std::vector<Collider*>& colliders = members->colliders;
+    if (std::find(colliders.begin(), colliders.end(), this) == colliders.end())
+        colliders.push_back(this);
 }
 
 void Collider::OnDisable() {
-    std::erase(Registry(), this);
-    Physics::detail::ColliderLeaving(*this);
+    std::shared_ptr<Physics::Members> members = members_.lock();
+    if (!members) return;
+    std::erase(members->colliders, this);
+    Physics::detail::ColliderLeaving(*members, *this);
 }
 
 const std::vector<Collider*>& Collider::All() {
-    return Registry();
+    return Physics::detail::CurrentMembers().colliders;
 }
 
 // ---- box ----------------------------------------------------------------------------

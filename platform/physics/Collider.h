@@ -15,6 +15,7 @@
 //
 // Colliders also form trigger pairs and stop rigid bodies (platform/physics/PhysicsWorld.h);
 // disabling one ends its trigger pairs at once.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,9 @@
 namespace Engine {
 
 class Collider;
+namespace Physics {
+struct Members;
+}
 
 struct RaycastHit {
     Vector3 point{0.0f};
@@ -55,6 +59,9 @@ protected:
     Collider() = default;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::weak_ptr<Physics::Members> members_;  // its runtime's, from its first enabling
 };
 
 class BoxCollider final : public Collider {

@@ -40,7 +40,7 @@ bool SamePair(const TriggerPair& x, const TriggerPair& y) {
     return x.idA == y.idA && x.idB == y.idB;
 }
 
-struct World {
+struct World : Members {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     std::vector<FixedStepListener*> listeners;
     std::vector<TriggerPair> pairs;  // overlapping at the last step
@@ -206,7 +206,7 @@ void CollideBalls(Ball& x, Ball& y) {
 
 void StepBodies(const World& world, float dt) {
     std::vector<Ball> balls;
-    for (Rigidbody* b : Rigidbody::All()) {
+    for (Rigidbody* b : world.bodies) {
         if (b->IsActiveAndEnabled() && !b->isKinematic) balls.push_back(Ball{b});
     }
     if (balls.empty()) return;
@@ -215,7 +215,7 @@ void StepBodies(const World& world, float dt) {
                            [&](const Ball& ball) { return ball.body->sceneObject() == o; });
     };
     std::vector<StaticShape> statics;
-    for (Collider* c : Collider::All()) {
+    for (Collider* c : world.colliders) {
         if (!c->IsActiveAndEnabled() || c->isTrigger || moving(c->sceneObject())) continue;
         if (std::optional<Shape> s = ShapeOf(*c)) statics.push_back({c->sceneObject(), *s});
     }
@@ -248,7 +248,7 @@ void UpdateTriggers(World& world) {
         Bounds bounds;
     };
     std::vector<Entry> live;
-    for (Collider* c : Collider::All()) {
+    for (Collider* c : world.colliders) {
         if (!c->IsActiveAndEnabled()) continue;
         if (std::optional<Shape> s = ShapeOf(*c)) live.push_back({c, *s, c->bounds()});
     }
@@ -284,10 +284,6 @@ void UpdateTriggers(World& world) {
 
 Vector3 Gravity() {
     return TheWorld().gravity;
-}
-
-void SetGravity(const Vector3& gravity) {
-    TheWorld().gravity = gravity;
 }
 
 void AddFixedStepListener(FixedStepListener& listener) {
@@ -328,13 +324,19 @@ bool Overlap(const Collider& a, const Collider& b) {
 
 namespace detail {
 
-void EnsureStep() {
-    if (Runtime::CurrentOrNull() != nullptr) TheWorld();
+Members& EnsureStep() {
+    return TheWorld();
 }
 
-void ColliderLeaving(Collider& collider) {
-    if (Runtime::CurrentOrNull() == nullptr) return;
-    World& world = TheWorld();
+const Members& CurrentMembers() {
+    static const Members none;
+    Runtime* runtime = Runtime::CurrentOrNull();
+    const World* world = runtime != nullptr ? runtime->services().Find<World>() : nullptr;
+    return world != nullptr ? *world : none;
+}
+
+void ColliderLeaving(Members& members, Collider& collider) {
+    World& world = static_cast<World&>(members);
     const std::uint64_t id = collider.InstanceId();
     std::vector<TriggerPair> ended;
     std::erase_if(world.pairs, [&](const TriggerPair& p) {

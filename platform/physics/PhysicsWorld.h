@@ -8,16 +8,32 @@
 //   1. fixed-step listeners (FixedStepListener::OnFixedStep), in the order they enlisted;
 //   2. rigid bodies move (platform/physics/Rigidbody.h) and collide;
 //   3. trigger pairs are found and reported (platform/physics/TriggerListener.h).
-// Gravity, the listeners and the trigger pairs belong to the runtime.
+// Gravity, the listeners, the trigger pairs and the lists of colliders and bodies belong to
+// the runtime: a collider or body enlists in the world of the runtime that is current when
+// it is first enabled and stays with it, so one runtime's step and ray casts never see
+// another's objects.
+#include <memory>
+#include <vector>
+
 #include "platform/math/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/TriggerListener.h"
 
+namespace Engine {
+class Rigidbody;
+}
+
 namespace Engine::Physics {
 
-// (0, -9.81, 0) unless set.
+// The colliders and rigid bodies enabled in one runtime's world, in enabling order. A
+// collider or body holds on to its world weakly, so that one outliving it does no harm.
+struct Members : std::enable_shared_from_this<Members> {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+};
+
+// (0, -9.81, 0).
 Vector3 Gravity();
-void SetGravity(const Vector3& gravity);
 
 // Enlisting twice has no further effect; a listener must leave before it is destroyed.
 void AddFixedStepListener(FixedStepListener& listener);
@@ -31,10 +47,12 @@ void Simulate(float dt);
 bool Overlap(const Collider& a, const Collider& b);
 
 namespace detail {
-// Hooks the physics step into the current runtime (once).
-void EnsureStep();
-// A collider stops taking part: the exits of its trigger pairs are reported now.
-void ColliderLeaving(Collider& collider);
+// Hooks the physics step into the current runtime (once); the members of its world.
+Members& EnsureStep();
+// The members of the current runtime's world (none without a runtime or a world).
+const Members& CurrentMembers();
+// A collider leaves the world of `members`: the exits of its trigger pairs are reported now.
+void ColliderLeaving(Members& members, Collider& collider);
 }  // namespace detail
 
 }  // namespace Engine::Physics

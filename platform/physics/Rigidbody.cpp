@@ -7,31 +7,29 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace Engine {
-namespace {
-
-std::vector<Rigidbody*>& Registry() {
-    static std::vector<Rigidbody*> bodies;
-    return bodies;
-}
-
-}  // namespace
 
 Rigidbody::~Rigidbody() {
-    std::erase(Registry(), this);
+    if (std::shared_ptr<Physics::Members> members = members_.lock())
+        std::erase(members->bodies, this);
 }
 
 void Rigidbody::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
-        Registry().push_back(this);
-    Physics::detail::EnsureStep();
+    std::shared_ptr<Physics::Members> members = members_.lock();
+    if (!members) {
+        members = Physics::detail::EnsureStep().shared_from_this();
+        members_ = members;
+    }
+    std::vector<Rigidbody*>& bodies = members->bodies;
+    if (std::find(bodies.begin(), bodies.end(), this) == bodies.end()) bodies.push_back(this);
 }
 
 void Rigidbody::OnDisable() {
-    std::erase(Registry(), this);
+    if (std::shared_ptr<Physics::Members> members = members_.lock())
+        std::erase(members->bodies, this);
 }
 
 const std::vector<Rigidbody*>& Rigidbody::All() {
-    return Registry();
+    return Physics::detail::CurrentMembers().bodies;
 }
 
 void Rigidbody::AddForce(const Vector3& force) {

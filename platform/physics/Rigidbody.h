@@ -18,6 +18,7 @@
 // turn sliding into rolling. Kinematic bodies are moved only by the scene; others collide
 // with their colliders as with static ones. Very fast balls (more than 32 sub-steps) can
 // pass through thin colliders.
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -27,6 +28,9 @@
 namespace Engine {
 
 class SphereCollider;
+namespace Physics {
+struct Members;
+}
 
 class Rigidbody : public Component {
 public:
@@ -71,6 +75,7 @@ protected:
 
 private:
     Vector3 force_{0.0f};
+    std::weak_ptr<Physics::Members> members_;  // its runtime's, from its first enabling
 };
 
 }  // namespace Engine

@@ -8,19 +8,10 @@
 #include "platform/device/Screen.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 namespace Engine {
 namespace {
-
-// Enabled cameras in enabling order.
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-
-void Forget(Camera* c) {
-    std::erase(Enabled(), c);
-}
 
 float TanHalfFov(const Camera& c) {
     return std::tan(c.fieldOfView * 0.5f * Math::Deg2Rad);
@@ -29,20 +20,19 @@ float TanHalfFov(const Camera& c) {
 }  // namespace
 
 Camera::~Camera() {
-    Forget(this);
+    Leave(world_, &RenderWorld::cameras, this);
 }
 
 void Camera::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
-        Enabled().push_back(this);
+    Enlist(world_, &RenderWorld::cameras, this);
 }
 
 void Camera::OnDisable() {
-    Forget(this);
+    Leave(world_, &RenderWorld::cameras, this);
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Enabled()) {
+    for (Camera* c : RenderWorld::Current().cameras) {
         if (c->IsActiveAndEnabled() && c->sceneObject()->CompareTag("MainCamera")) return c;
     }
     return nullptr;
@@ -56,7 +46,7 @@ std::vector<Camera*> Camera::allCameras() {
 
 void Camera::AllCameras(std::vector<Camera*>& out) {
     out.clear();
-    for (Camera* c : Enabled()) {
+    for (Camera* c : RenderWorld::Current().cameras) {
         if (c->IsActiveAndEnabled()) out.push_back(c);
     }
     // Insertion sort: stable, and without the buffer std::stable_sort may allocate.

@@ -12,6 +12,7 @@
 // portrait unless the device layer sets another size). Scale of the camera's
 // transform is ignored.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -19,6 +20,8 @@
 #include "platform/math/Math.h"
 
 namespace Engine {
+
+struct RenderWorld;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -88,7 +91,8 @@ protected:
     void OnDisable() override;
 
 private:
-    float aspectOverride_ = 0.0f;  // 0: follow the screen
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
+    float aspectOverride_ = 0.0f;       // 0: follow the screen
 };
 
 namespace Frustum {

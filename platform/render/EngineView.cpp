@@ -35,11 +35,15 @@ std::unique_ptr<EngineView> EngineView::Create(Runtime& runtime, RenderSurface* 
     view->frame_->SetOverlay(view->canvases_.get());
     EngineView* raw = view.get();
     view->hook_ = runtime.AddHook(FramePhase::Render, [raw] { raw->Frame(); });
+    view->serving_ = std::make_unique<ScreenCapture::ServerRegistration>();
     return view;
 }
 
 EngineView::~EngineView() {
     if (hook_ != 0) runtime_.RemoveHook(hook_);
+    // The captures this view served finish here, their completions included.
+    if (serving_) ScreenCapture::WaitForWrites();
+    serving_.reset();
     for (const Scheduled& s : schedule_) {
         Log::Warning("The capture at " + std::to_string(s.seconds) + " s (" + s.file.string() +
                      ") was not taken: the run ended first");
@@ -101,7 +105,7 @@ void EngineView::Frame() {
     ++framesDrawn_;
     if (capture) {
         backend_->ReadSurfacePixels(pixels_);
-        ScreenCapture::ServePending(width, height, [this] { return pixels_; });
+        ScreenCapture::ServePending(width, height, pixels_);
     }
     if (!surface_ || !shown) return;
     lastFrameShown_ = true;

@@ -19,7 +19,9 @@
 //
 // Scheduled captures (`vospera --capture-at T FILE`): the first frame whose real time since
 // start-up reaches T is saved to FILE (ScreenCapture: a temporary name, then a rename).
-// Captures still scheduled when the view goes are reported in the log.
+// Captures still scheduled when the view goes are reported in the log; those it served are
+// written before it goes. The view serves the runtime's captures while it lives
+// (ScreenCapture::ServerRegistration).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "platform/engine/Runtime.h"
+#include "platform/render/ScreenCapture.h"
 
 namespace Engine {
 
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<FrameRenderer> frame_;
     std::unique_ptr<CanvasDrawer> canvases_;
     Runtime::HookId hook_ = 0;
+    std::unique_ptr<ScreenCapture::ServerRegistration> serving_;
     bool drawEveryFrame_ = false;
     std::uint64_t framesDrawn_ = 0;
     std::vector<Scheduled> schedule_;

@@ -1,6 +1,7 @@
 #include "platform/render/GlResources.h"
 
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Texture.h"
 
 namespace Engine {
@@ -49,7 +50,8 @@ void Channel(GLuint buffer, GLuint location, const std::vector<T>& data, GLint c
 
 }  // namespace
 
-GlResources::GlResources(RenderStats& stats, GlState& state) : stats_(stats), state_(state) {
+GlResources::GlResources(RenderStats& stats, GlState& state)
+    : stats_(stats), state_(state), releases_(RenderWorld::Current().releases) {
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t pixel[4] = {255, 255, 255, 255};
@@ -132,6 +134,7 @@ void GlResources::Upload(const Mesh& mesh, GpuMesh& gpu) {
         }
     }
     const_cast<Mesh&>(mesh).ClearDirty();
+    const_cast<Mesh&>(mesh).MarkUploaded(releases_);
     ++stats_.meshUploads;
 }
 
@@ -152,7 +155,7 @@ GLuint GlResources::TextureFor(const Texture* texture) {
     if (t2->mipChain()) glGenerateMipmap(GL_TEXTURE_2D);
     ApplySampling(*t2, t2->mipChain());
     gpu.version = texture->version();
-    const_cast<Texture2D*>(t2)->Uploaded();
+    const_cast<Texture2D*>(t2)->Uploaded(releases_);
     ++stats_.textureUploads;
     return gpu.id;
 }
@@ -167,7 +170,7 @@ const GlResources::Target& GlResources::TargetFor(RenderTexture& texture) {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     texture.Create();
-    texture.MarkUploaded();
+    texture.MarkUploaded(releases_);
     t.width = std::max(1, texture.width());
     t.height = std::max(1, texture.height());
     glGenTextures(1, &t.color);
@@ -189,14 +192,24 @@ const GlResources::Target& GlResources::TargetFor(RenderTexture& texture) {
 }
 
 void GlResources::DeleteReleased() {
-    for (std::uint64_t id : MeshReleaseQueue::Take()) {
+    DeleteReleased(*releases_);
+    const std::shared_ptr<GpuReleaseQueue>& current = RenderWorld::Current().releases;
+    if (current != releases_) {
+        releases_ = current;
+        DeleteReleased(*releases_);
+    }
+}
+
+void GlResources::DeleteReleased(GpuReleaseQueue& queue) {
+    for (std::uint64_t id : queue.meshes) {
         auto it = meshes_.find(id);
         if (it == meshes_.end()) continue;
         state_.ForgetVertexArray();
         DeleteMesh(it->second);
         meshes_.erase(it);
     }
-    for (std::uint64_t id : TextureReleaseQueue::Take()) {
+    queue.meshes.clear();
+    for (std::uint64_t id : queue.textures) {
         if (auto it = textures_.find(id); it != textures_.end()) {
             glDeleteTextures(1, &it->second.id);
             textures_.erase(it);
@@ -207,6 +220,7 @@ void GlResources::DeleteReleased() {
             targets_.erase(it);
         }
     }
+    queue.textures.clear();
 }
 
 }  // namespace Engine

@@ -2,7 +2,8 @@
 // The GPU copies of meshes, textures and render textures, keyed by their ids and kept
 // current: a mesh's dirty channels are uploaded when it is next drawn, a texture whose
 // version changed is uploaded again, and copies of released meshes and textures are
-// deleted at the start of a frame.
+// deleted at the start of a frame. The copies belong to the render world of the runtime
+// whose frames are drawn (RenderWorld.h): their releases are queued there.
 //
 // Vertex attribute locations shared by every program: 0 position, 1 normal, 2 uv0,
 // 3 uv1, 4 colour (normalised bytes). A mesh without a channel leaves its attribute off,
@@ -10,6 +11,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,7 @@
 
 namespace Engine {
 
+struct GpuReleaseQueue;
 class Mesh;
 class Texture;
 class RenderTexture;
@@ -61,7 +64,8 @@ public:
     // The framebuffer of a render texture, made (or remade at a new size) as needed; the
     // framebuffer bound before stays bound.
     const Target& TargetFor(RenderTexture& texture);
-    // Deletes the copies of meshes and textures that were released.
+    // Deletes the copies of meshes and textures that were released (in the current render
+    // world, and in the one of the frame before if that was another).
     void DeleteReleased();
     GLuint white() const { return white_; }
 
@@ -74,9 +78,11 @@ private:
         std::uint64_t version = 0;
     };
     void Upload(const Mesh& mesh, GpuMesh& gpu);
+    void DeleteReleased(GpuReleaseQueue& queue);
 
     RenderStats& stats_;
     GlState& state_;
+    std::shared_ptr<GpuReleaseQueue> releases_;  // the current frame's world's
     std::unordered_map<std::uint64_t, GpuMesh> meshes_;
     std::unordered_map<std::uint64_t, GpuTexture> textures_;
     std::unordered_map<std::uint64_t, Target> targets_;

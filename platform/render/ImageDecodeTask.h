@@ -5,8 +5,8 @@
 //   co_await Engine::WaitUntil([task] { return task->isDone(); });
 //   if (task->succeeded()) texture->SetImage(std::move(task->image()));
 //
-// Each task decodes (DecodeImage, ImageDecode.h) on a worker thread of the runtime's image
-// decoder (a per-runtime service). The worker touches no engine state: when it ends it
+// Each task decodes (DecodeImage, ImageDecode.h) on a worker thread of the runtime's
+// background work (BackgroundWork.h). The worker touches no engine state: when it ends it
 // queues the task, and the runtime's EarlyFrame phase marks it done on the main thread, so
 // `isDone()` and the results change only there, between frames' component steps. Abort()
 // (or dropping the last reference) stops a JPEG decode at its next row and drops the result
@@ -57,7 +57,6 @@ public:
 
 private:
     ImageDecodeTask() = default;
-    friend class ImageDecoder;
 
     bool done_ = false;
     bool succeeded_ = false;

@@ -4,30 +4,24 @@
 #include <cmath>
 
 #include "platform/engine/Runtime.h"
+#include "platform/render/RenderWorld.h"
 
 namespace Engine {
-namespace {
-std::vector<Light*>& Enabled() {
-    static std::vector<Light*> lights;
-    return lights;
-}
-}  // namespace
 
 Light::~Light() {
-    std::erase(Enabled(), this);
+    Leave(world_, &RenderWorld::lights, this);
 }
 
 void Light::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
-        Enabled().push_back(this);
+    Enlist(world_, &RenderWorld::lights, this);
 }
 
 void Light::OnDisable() {
-    std::erase(Enabled(), this);
+    Leave(world_, &RenderWorld::lights, this);
 }
 
 Light* Light::MainDirectional() {
-    for (Light* l : Enabled()) {
+    for (Light* l : RenderWorld::Current().lights) {
         if (l->type == LightType::Directional && l->IsActiveAndEnabled()) return l;
     }
     return nullptr;

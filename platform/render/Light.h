@@ -3,6 +3,7 @@
 // enabled directional light (its forward is the direction the light travels) and the
 // scene's ambient colour (RenderSettings). The light's colour is `color`, times the
 // colour of `colorTemperature` (kelvin) when `useColorTemperature`, times `intensity`.
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -10,6 +11,8 @@
 #include "platform/math/Math.h"
 
 namespace Engine {
+
+struct RenderWorld;
 
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 
@@ -37,6 +40,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
 };
 
 // The RGB of black-body light at a temperature (1000 K to 40000 K), normalised so that

@@ -28,7 +28,6 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     const std::string& shader() const { return shader_; }
-    void SetShader(std::string shader) { shader_ = std::move(shader); }
     const ShaderInfo& shaderInfo() const { return Shader::Find(shader_); }
     int passCount() const { return shaderInfo().passCount; }
 

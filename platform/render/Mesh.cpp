@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/render/RenderWorld.h"
+
 namespace Engine {
 namespace {
 
@@ -36,24 +38,9 @@ void Shrink(std::vector<T>& v, std::size_t n) {
 
 }  // namespace
 
-static std::vector<std::uint64_t>& ReleasedMeshes() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
-}
-
-namespace MeshReleaseQueue {
-void Push(std::uint64_t id) {
-    ReleasedMeshes().push_back(id);
-}
-std::vector<std::uint64_t> Take() {
-    std::vector<std::uint64_t> out;
-    out.swap(ReleasedMeshes());
-    return out;
-}
-}  // namespace MeshReleaseQueue
-
 Mesh::~Mesh() {
-    if (uploaded_) MeshReleaseQueue::Push(id_);
+    if (std::shared_ptr<GpuReleaseQueue> releases = releases_.lock())
+        releases->meshes.push_back(id_);
 }
 
 std::uint64_t Mesh::NextId() {
@@ -201,12 +188,6 @@ bool Mesh::SetIndexFormat(IndexFormat format) {
     return true;
 }
 
-void Mesh::SetSubMeshCount(int count) {
-    subMeshes_.resize(static_cast<std::size_t>(std::max(0, count)));
-    subMeshBounds_.resize(subMeshes_.size(), 0);
-    Mark(kChannelIndices);
-}
-
 bool Mesh::SetTriangles(std::span<const std::uint32_t> triangles, int subMesh) {
     if (subMesh < 0 || triangles.size() % 3 != 0) return false;
     const std::uint32_t limit = indexFormat_ == IndexFormat::UInt16 ? 0xffffu : 0xffffffffu;
@@ -280,11 +261,6 @@ bool Mesh::AddBlendShape(BlendShape shape) {
     blendShapes_.push_back(std::move(shape));
     ++version_;
     return true;
-}
-
-void Mesh::ClearBlendShapes() {
-    blendShapes_.clear();
-    ++version_;
 }
 
 bool Mesh::SetBoneWeights(std::span<const BoneWeight> weights) {

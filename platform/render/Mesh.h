@@ -113,8 +113,6 @@ public:
     // False (format unchanged) when an index list holds an index above 65535.
     bool SetIndexFormat(IndexFormat format);
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
-    // Adds or drops index lists at the end.
-    void SetSubMeshCount(int count);
     // Triangles of one sub-mesh (the count grows to hold it). False when an index is out
     // of the vertices' range or too large for the format, or the count is not a multiple of 3.
     bool SetTriangles(std::span<const std::uint32_t> triangles, int subMesh = 0);
@@ -139,7 +137,6 @@ public:
     // False when the offsets are not one per vertex.
     bool AddBlendShape(BlendShape shape);
     const std::vector<BlendShape>& blendShapes() const { return blendShapes_; }
-    void ClearBlendShapes();
 
     bool SetBoneWeights(std::span<const BoneWeight> weights);
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
@@ -165,8 +162,10 @@ public:
     void ClearDirty() {
         dirty_ = 0;
         ++gpuUploads_;
-        uploaded_ = true;
     }
+    // For the back end: it holds a GPU copy, to be released through `releases` when the mesh
+    // goes. Only the last back end to upload the mesh hears of its release.
+    void MarkUploaded(const std::shared_ptr<GpuReleaseQueue>& releases) { releases_ = releases; }
     int gpuUploads() const { return gpuUploads_; }
     // Grows with every change of the mesh (for caches of derived data).
     std::uint64_t version() const { return version_; }
@@ -201,15 +200,9 @@ private:
     std::uint32_t dirty_ = kChannelAll;
     MeshUploadCounts uploads_;
     int gpuUploads_ = 0;
-    bool uploaded_ = false;
+    std::weak_ptr<GpuReleaseQueue> releases_;  // of the back end holding a GPU copy
     std::uint64_t version_ = 1;
 };
-
-// GPU copies of meshes that are gone, for the back end to delete in its own context.
-namespace MeshReleaseQueue {
-void Push(std::uint64_t id);
-std::vector<std::uint64_t> Take();
-}  // namespace MeshReleaseQueue
 
 // Built-in meshes by asset name, case-insensitive: "cube" (1 unit), "sphere" (diameter 1),
 // "plane" (10 x 10 units in x and z, facing up), "quad" (1 x 1 in x and y, facing -z, the

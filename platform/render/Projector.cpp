@@ -6,30 +6,24 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include "platform/engine/Transform.h"
+#include "platform/render/RenderWorld.h"
 
 namespace Engine {
-namespace {
-std::vector<Projector*>& Enabled() {
-    static std::vector<Projector*> projectors;
-    return projectors;
-}
-}  // namespace
 
 Projector::~Projector() {
-    std::erase(Enabled(), this);
+    Leave(world_, &RenderWorld::projectors, this);
 }
 
 void Projector::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
-        Enabled().push_back(this);
+    Enlist(world_, &RenderWorld::projectors, this);
 }
 
 void Projector::OnDisable() {
-    std::erase(Enabled(), this);
+    Leave(world_, &RenderWorld::projectors, this);
 }
 
 const std::vector<Projector*>& Projector::AllEnabled() {
-    return Enabled();
+    return RenderWorld::Current().projectors;
 }
 
 Matrix4x4 Projector::worldToProjectorMatrix() const {

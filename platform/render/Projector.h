@@ -13,6 +13,8 @@
 
 namespace Engine {
 
+struct RenderWorld;
+
 class Projector final : public Component {
 public:
     float nearClipPlane = 0.1f;
@@ -52,6 +54,9 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
 };
 
 }  // namespace Engine

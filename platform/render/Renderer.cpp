@@ -12,17 +12,13 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Projector.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/ShadowTargetDrawer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/render/Skybox.h"
 
 namespace Engine {
 namespace {
-
-std::vector<Renderer*>& Enabled() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
-}
 
 // The visibility pass is hooked into each runtime once.
 struct VisibilityPass {};
@@ -46,22 +42,21 @@ Material& MakeOwn(std::shared_ptr<Material>& slot) {
 }  // namespace
 
 Renderer::~Renderer() {
-    std::erase(Enabled(), this);
+    Leave(world_, &RenderWorld::renderers, this);
 }
 
 void Renderer::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
-        Enabled().push_back(this);
+    Enlist(world_, &RenderWorld::renderers, this);
     EnsureVisibilityPass();
 }
 
 void Renderer::OnDisable() {
-    std::erase(Enabled(), this);
+    Leave(world_, &RenderWorld::renderers, this);
     visible_ = false;
 }
 
 const std::vector<Renderer*>& Renderer::AllEnabled() {
-    return Enabled();
+    return RenderWorld::Current().renderers;
 }
 
 Bounds Renderer::bounds() const {
@@ -143,28 +138,25 @@ void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
 }
 
 void Renderer::UpdateVisibility() {
-    struct View {
-        LayerMask mask;
-        FrustumPlanes planes;
-    };
-    // Kept between frames so that the pass does not allocate.
-    static std::vector<View> views;
-    static std::vector<Camera*> cameras;
+    RenderWorld& world = RenderWorld::Current();
+    std::vector<RenderWorld::CameraView>& views = world.visibilityViews;
+    std::vector<Camera*>& cameras = world.visibilityCameras;
     views.clear();
     Camera::AllCameras(cameras);
     for (Camera* camera : cameras) {
         views.push_back({camera->cullingMask, camera->CalculateFrustumPlanes()});
     }
-    for (Renderer* r : Enabled()) {
+    for (Renderer* r : world.renderers) {
         if (!r->IsActiveAndEnabled()) {
             r->visible_ = false;
             continue;
         }
         const int layer = r->sceneObject()->layer();
         const Bounds b = r->bounds();
-        r->visible_ = std::any_of(views.begin(), views.end(), [&](const View& v) {
-            return v.mask.Contains(layer) && Frustum::TestPlanesAABB(v.planes, b);
-        });
+        r->visible_ =
+            std::any_of(views.begin(), views.end(), [&](const RenderWorld::CameraView& v) {
+                return v.mask.Contains(layer) && Frustum::TestPlanesAABB(v.planes, b);
+            });
     }
 }
 

@@ -28,6 +28,7 @@
 namespace Engine {
 
 class Mesh;
+struct RenderWorld;
 
 class Renderer : public Component {
 public:
@@ -83,6 +84,7 @@ protected:
     void OnDisable() override;
 
 private:
+    std::weak_ptr<RenderWorld> world_;  // its runtime's, from its first enabling
     void EnsureMaterials() const;
     Material& OwnCopy(std::size_t slot);
 

@@ -7,6 +7,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
+#include "platform/render/RenderWorld.h"
 
 namespace Engine {
 namespace {
@@ -14,11 +15,6 @@ namespace {
 std::uint64_t NextTextureId() {
     static std::uint64_t next = 0;
     return ++next;
-}
-
-std::vector<std::uint64_t>& ReleasedIds() {
-    static std::vector<std::uint64_t> ids;
-    return ids;
 }
 
 std::uint8_t ToByte(float v) {
@@ -29,11 +25,6 @@ std::uint8_t ToByte(float v) {
 
 Color32 Color32::From(const Color& c) {
     return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-
-Color Color32::ToColor() const {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
-            static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
 }
 
 // ---- Texture ------------------------------------------------------------------------------
@@ -52,8 +43,9 @@ void Texture::SetSize(int width, int height) {
 }
 
 void Texture::ReleaseGpuCopy() {
-    if (uploaded_) TextureReleaseQueue::Push(id_);
-    uploaded_ = false;
+    if (std::shared_ptr<GpuReleaseQueue> releases = releases_.lock())
+        releases->textures.push_back(id_);
+    releases_.reset();
 }
 
 void Texture::Destroy() {
@@ -61,17 +53,6 @@ void Texture::Destroy() {
     destroyed_ = true;
     SetSize(0, 0);
 }
-
-namespace TextureReleaseQueue {
-void Push(std::uint64_t id) {
-    ReleasedIds().push_back(id);
-}
-std::vector<std::uint64_t> Take() {
-    std::vector<std::uint64_t> out;
-    out.swap(ReleasedIds());
-    return out;
-}
-}  // namespace TextureReleaseQueue
 
 // ---- Texture2D ----------------------------------------------------------------------------
 
@@ -176,14 +157,8 @@ void Texture2D::Apply() {
     Touch();
 }
 
-void Texture2D::Resize(int width, int height) {
-    pixels_.assign(static_cast<std::size_t>(std::max(0, width)) * std::max(0, height) * 4, 0);
-    readable_ = true;
-    SetSize(width, height);
-}
-
-void Texture2D::Uploaded() {
-    MarkUploaded();
+void Texture2D::Uploaded(const std::shared_ptr<GpuReleaseQueue>& releases) {
+    MarkUploaded(releases);
     if (dropAfterUpload_) {
         pixels_.clear();
         pixels_.shrink_to_fit();

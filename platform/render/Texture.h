@@ -23,11 +23,12 @@
 
 namespace Engine {
 
+struct GpuReleaseQueue;  // platform/render/RenderWorld.h
+
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     friend constexpr bool operator==(const Color32&, const Color32&) = default;
     static Color32 From(const Color& c);
-    Color ToColor() const;
 };
 
 enum class TextureFormat { RGBA32, RGB24, Alpha8 };
@@ -54,8 +55,9 @@ public:
     virtual void Destroy();
     bool IsDestroyed() const { return destroyed_; }
 
-    // Set by the back end when it holds a GPU copy (so that its release is queued).
-    void MarkUploaded() { uploaded_ = true; }
+    // Set by the back end when it holds a GPU copy, so that its release is queued in
+    // `releases`. Only the last back end to upload the texture hears of its release.
+    void MarkUploaded(const std::shared_ptr<GpuReleaseQueue>& releases) { releases_ = releases; }
 
 protected:
     Texture(int width, int height);
@@ -70,7 +72,7 @@ private:
     int height_ = 0;
     std::string name_;
     bool destroyed_ = false;
-    bool uploaded_ = false;
+    std::weak_ptr<GpuReleaseQueue> releases_;  // of the back end holding a GPU copy
 };
 
 class Texture2D final : public Texture {
@@ -103,13 +105,12 @@ public:
     void Fill(Color32 c);
     // Marks the pixels changed (SetPixel and SetPixels32 need it to reach the GPU).
     void Apply();
-    void Resize(int width, int height);
 
     // For the back end: RGBA8 pixels, rows from the bottom; empty once dropped.
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     bool readable() const { return readable_; }
-    // Called by the back end after an upload.
-    void Uploaded();
+    // Called by the back end after an upload (see MarkUploaded).
+    void Uploaded(const std::shared_ptr<GpuReleaseQueue>& releases);
 
     void Destroy() override;
 
@@ -149,12 +150,5 @@ private:
     int depthBits_;
     bool created_ = false;
 };
-
-// GPU copies of destroyed textures, for the back end to delete in its own context.
-namespace TextureReleaseQueue {
-void Push(std::uint64_t id);
-// Takes every queued id.
-std::vector<std::uint64_t> Take();
-}  // namespace TextureReleaseQueue
 
 }  // namespace Engine

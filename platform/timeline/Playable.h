@@ -69,7 +69,6 @@ public:
     // Local time (a clip's time since its start) and duration, in seconds.
     double GetTime() const { return time_; }
     void SetTime(double time) { time_ = time; }
-    double GetDuration() const { return duration_; }
     void SetDuration(double duration) { duration_ = duration; }
 
 private:

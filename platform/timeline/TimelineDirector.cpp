@@ -122,16 +122,6 @@ Component* TimelineDirector::GetReferenceValue(std::string_view name) const {
     return nullptr;
 }
 
-void TimelineDirector::SetReferenceValue(std::string_view name, Component* target) {
-    for (SceneReferenceEntry& e : sceneReferences) {
-        if (e.name == name) {
-            e.target.Reset(target);
-            return;
-        }
-    }
-    sceneReferences.push_back({std::string(name), Ref<Component>(target)});
-}
-
 void TimelineDirector::BuildGraph() {
     graph_ = std::make_unique<PlayableGraph>(*this, *sceneObject());
     tracks_.clear();

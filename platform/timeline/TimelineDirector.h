@@ -78,7 +78,6 @@ public:
     void SetGenericBinding(const TimelineTrack* track, Component* target);
     // The object a scene reference names; none when the name is unknown.
     Component* GetReferenceValue(std::string_view name) const;
-    void SetReferenceValue(std::string_view name, Component* target);
 
     // Advances by the frame's delta time and evaluates; the timeline system calls it.
     void Advance(float deltaTime);

@@ -63,16 +63,9 @@ Handle Move(Transform& transform, const Vector3& to, float duration) {
     return Manager::Current().To<Vector3>(WorldPosition(&transform), SetWorldPosition(&transform),
                                           to, duration, &transform);
 }
-Handle MoveX(Transform& transform, float to, float duration) {
-    return WorldAxis(transform, 0, to, duration);
-}
 Handle MoveY(Transform& transform, float to, float duration) {
     return WorldAxis(transform, 1, to, duration);
 }
-Handle MoveZ(Transform& transform, float to, float duration) {
-    return WorldAxis(transform, 2, to, duration);
-}
-
 Handle LocalRotate(Transform& transform, const Vector3& eulerDegrees, float duration,
                    RotateMode mode) {
     Transform* t = &transform;

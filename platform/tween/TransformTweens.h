@@ -22,9 +22,7 @@ Handle LocalMoveZ(Engine::Transform& transform, float to, float duration);
 
 // World position.
 Handle Move(Engine::Transform& transform, const Vector3& to, float duration);
-Handle MoveX(Engine::Transform& transform, float to, float duration);
 Handle MoveY(Engine::Transform& transform, float to, float duration);
-Handle MoveZ(Engine::Transform& transform, float to, float duration);
 
 // Rotation to Euler angles in degrees (engine convention, see Math.h). In
 // FastBeyond360 mode the start angles are the transform's Euler angles, each in

@@ -575,9 +575,6 @@ bool Handle::IsComplete() const {
 bool Handle::IsNested() const {
     return node_ && node_->parent != nullptr;
 }
-bool Handle::IsSequence() const {
-    return node_ && node_->sequence;
-}
 float Handle::Duration(bool includeLoops) const {
     if (!node_) return 0.0f;
     return static_cast<float>(includeLoops ? Total(*node_) : node_->duration);

@@ -167,7 +167,6 @@ public:
     // Reached its end playing forwards (stays true after an auto-kill that followed).
     bool IsComplete() const;
     bool IsNested() const;  // driven by a sequence
-    bool IsSequence() const;
     // One loop's duration, or all loops' (infinity for endless loops); no delay.
     float Duration(bool includeLoops = false) const;
     float Elapsed() const;       // position inside the current loop
@@ -351,9 +350,6 @@ public:
     // -- defaults and randomness ------------------------------------------------------
     Ease DefaultEase() const { return defaultEase_; }
     void SetDefaultEase(Ease ease) { defaultEase_ = ease; }
-    bool DefaultAutoKill() const { return defaultAutoKill_; }
-    void SetDefaultAutoKill(bool autoKill) { defaultAutoKill_ = autoKill; }
-    bool DefaultAutoPlay() const { return defaultAutoPlay_; }
     void SetDefaultAutoPlay(bool autoPlay) { defaultAutoPlay_ = autoPlay; }
 
     // The generator behind every random draw of the package (shakes); seed it for

@@ -2,11 +2,23 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
 
 namespace Engine {
 
 bool Button::IsInteractable() const {
     return interactable && IsActiveAndEnabled() && CanvasGroup::IsInteractable(*sceneObject());
+}
+
+bool Button::IsHeldDown() const {
+    const EventSystem* events = EventSystem::Current();
+    return events != nullptr && events->Holds(this);
+}
+
+Color Button::StateTint() const {
+    if (!IsInteractable()) return disabledColor;
+    if (IsHeldDown()) return pressedColor;
+    return Color::White();
 }
 
 bool Button::Press() {

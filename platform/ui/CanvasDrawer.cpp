@@ -2,23 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace Engine {
 namespace {
 
-Color32 WithAlpha(const Color& c, float alpha) {
-    return Color32::From(Color(c.r, c.g, c.b, c.a * alpha));
+Color32 Tinted(const Color& c, const Color& tint) {
+    return Color32::From(Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
+}
+
+// The canvas groups' alpha and the state tints of the buttons on the object and above it.
+Color TintOf(const SceneObject& o) {
+    Color tint(1, 1, 1, CanvasGroup::EffectiveAlpha(o));
+    if (tint.a <= 0.0f) return tint;
+    for (const Transform* t = &o.transform(); t != nullptr; t = t->Parent()) {
+        if (const Button* b = t->sceneObject()->GetComponent<Button>()) {
+            const Color s = b->StateTint();
+            tint = Color(tint.r * s.r, tint.g * s.g, tint.b * s.b, tint.a * s.a);
+        }
+    }
+    return tint;
 }
 
 void CollectRootCanvases(Scene& scene, std::vector<Canvas*>& out) {
@@ -76,15 +92,15 @@ void CanvasDrawer::DrawCanvas(Canvas& canvas, int width, int height) {
     space.pixelsPerUnit = {static_cast<float>(width) / size.x, static_cast<float>(height) / size.y};
     space.scaleFactor = canvas.ScaleFactor();
     canvas.sceneObject()->VisitHierarchy(false, [&](const SceneObject& o) {
-        float alpha = -1.0f;  // looked up once per object, when it draws something
+        std::optional<Color> tint;  // looked up once per object, when it draws something
         for (const auto& c : o.Components()) {
             if (c->IsDestroyed() || !c->enabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(c.get())) {
-                if (alpha < 0.0f) alpha = CanvasGroup::EffectiveAlpha(o);
-                if (alpha > 0.0f) AddImage(*image, space, alpha);
+                if (!tint) tint = TintOf(o);
+                if (tint->a > 0.0f) AddImage(*image, space, *tint);
             } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
-                if (alpha < 0.0f) alpha = CanvasGroup::EffectiveAlpha(o);
-                if (alpha > 0.0f) AddText(*text, space, alpha);
+                if (!tint) tint = TintOf(o);
+                if (tint->a > 0.0f) AddText(*text, space, *tint);
             }
         }
         return true;
@@ -113,7 +129,7 @@ void CanvasDrawer::Quad(const Texture* texture, const Vector2 (&p)[4], const Vec
     Triangle(texture, {p[0], p[2], p[3]}, {uv[0], uv[2], uv[3]}, c);
 }
 
-void CanvasDrawer::AddImage(const Image& image, const Space& space, float alpha) {
+void CanvasDrawer::AddImage(const Image& image, const Space& space, const Color& tint) {
     const RectTransform* rt = image.GetComponent<RectTransform>();
     if (rt == nullptr) return;
     std::shared_ptr<Texture2D> texture;
@@ -136,7 +152,7 @@ void CanvasDrawer::AddImage(const Image& image, const Space& space, float alpha)
         }
     }
     const Matrix4x4 m = image.transform().LocalToWorldMatrix();
-    const Color32 color = WithAlpha(image.color, alpha);
+    const Color32 color = Tinted(image.color, tint);
     auto at = [&](Vector2 f) {
         return ToPixels(m, space, {r.x + f.x * r.width, r.y + f.y * r.height});
     };
@@ -179,17 +195,14 @@ void CanvasDrawer::AddImage(const Image& image, const Space& space, float alpha)
     }
 }
 
-void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
+void CanvasDrawer::AddText(const Text& text, const Space& space, const Color& tint) {
     if (text.text.empty()) return;
     const RectTransform* rt = text.GetComponent<RectTransform>();
     if (rt == nullptr) return;
     // Rasterise at the size the text shows on the screen, so that it stays sharp.
     const float pixelsPerUnit = space.scaleFactor > 0.0f ? space.scaleFactor : 1.0f;
-    const int pixelSize = std::max(4, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
     const bool bold =
         text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
-    const std::shared_ptr<FontAtlas> font = Fonts::Get(text.font, bold, pixelSize);
-    if (!font) return;
     const Rect r = rt->LocalRect();
     TextSettings s;
     s.width = r.width;
@@ -200,19 +213,51 @@ void CanvasDrawer::AddText(const Text& text, const Space& space, float alpha) {
     s.verticalOverflow = text.verticalOverflow;
     s.richText = text.richText;
     s.color = text.color;
-    LayoutText(*font, text.text, s,
-               static_cast<float>(text.fontSize) / static_cast<float>(pixelSize), layout_);
+    int fontSize = text.fontSize;
+    if (text.resizeTextForBestFit) {
+        const int atMost = std::max(1, text.resizeTextMaxSize);
+        const std::shared_ptr<FontAtlas> measure = Fonts::Get(
+            text.font, bold, std::max(4, static_cast<int>(std::lround(atMost * pixelsPerUnit))));
+        if (!measure) return;
+        fontSize =
+            BestFitFontSize(*measure, text.text, s, std::max(1, text.resizeTextMinSize), atMost);
+    }
+    const int pixelSize = std::max(4, static_cast<int>(std::lround(fontSize * pixelsPerUnit)));
+    const std::shared_ptr<FontAtlas> font = Fonts::Get(text.font, bold, pixelSize);
+    if (!font) return;
+    LayoutText(*font, text.text, s, static_cast<float>(fontSize) / static_cast<float>(pixelSize),
+               layout_);
     const Matrix4x4 m = text.transform().LocalToWorldMatrix();
     const Texture* atlas = font->texture().get();
-    for (const PlacedGlyph& g : layout_.glyphs) {
-        const Vector2 p[4] = {ToPixels(m, space, {r.x + g.x0, r.y + g.y0}),
-                              ToPixels(m, space, {r.x + g.x0, r.y + g.y1}),
-                              ToPixels(m, space, {r.x + g.x1, r.y + g.y1}),
-                              ToPixels(m, space, {r.x + g.x1, r.y + g.y0})};
-        const Glyph& gl = *g.glyph;
-        const Vector2 uv[4] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
-        Quad(atlas, p, uv, WithAlpha(g.color, alpha));
+    auto glyphs = [&](Vector2 offset, const Color* outlineColor) {
+        for (const PlacedGlyph& g : layout_.glyphs) {
+            const float x0 = r.x + g.x0 + offset.x, x1 = r.x + g.x1 + offset.x;
+            const float y0 = r.y + g.y0 + offset.y, y1 = r.y + g.y1 + offset.y;
+            const Vector2 p[4] = {ToPixels(m, space, {x0, y0}), ToPixels(m, space, {x0, y1}),
+                                  ToPixels(m, space, {x1, y1}), ToPixels(m, space, {x1, y0})};
+            const Glyph& gl = *g.glyph;
+            const Vector2 uv[4] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
+            const Color c = outlineColor ? Color(outlineColor->r, outlineColor->g, outlineColor->b,
+                                                 outlineColor->a * g.color.a)
+                                         : g.color;
+            Quad(atlas, p, uv, Tinted(c, tint));
+        }
+    };
+    const Outline* outline = text.GetComponent<Outline>();
+    if (outline != nullptr && outline->enabled() && !outline->IsDestroyed()) {
+        const float onePixel = 1.0f / pixelsPerUnit;
+        const float dx = std::max(std::abs(outline->effectDistance.x), onePixel);
+        const float dy = std::max(std::abs(outline->effectDistance.y), onePixel);
+        for (int j = -1; j <= 1; ++j) {
+            for (int i = -1; i <= 1; ++i) {
+                if (i != 0 || j != 0) {
+                    glyphs({dx * static_cast<float>(i), dy * static_cast<float>(j)},
+                           &outline->effectColor);
+                }
+            }
+        }
     }
+    glyphs({0.0f, 0.0f}, nullptr);
 }
 
 }  // namespace Engine

@@ -122,6 +122,13 @@ Component* EventSystem::ControlAt(Vector2 screenPixel) {
     return nullptr;
 }
 
+bool EventSystem::Holds(const Component* control) const {
+    if (control == nullptr) return false;
+    for (const auto& [id, pressed] : pressed_)
+        if (pressed.get() == control) return true;
+    return false;
+}
+
 void EventSystem::PointerDown(int pointerId, Vector2 pixel) {
     Component* control = ControlAt(pixel);
     pressed_[pointerId].Reset(control);

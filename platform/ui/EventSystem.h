@@ -59,6 +59,9 @@ public:
     // false for a finger that is not down.
     bool IsPointerOverGameObject(int pointerId) const;
 
+    // Whether a pointer that went down on the control is still down.
+    bool Holds(const Component* control) const;
+
     // The control a pointer would press at the pixel: a Button or Slider, or none.
     static Component* ControlAt(Vector2 screenPixel);
 

@@ -1,6 +1,8 @@
 #pragma once
 // A user-interface text element: the text, its font and size, where it sits in the
-// rectangle and what happens to text that does not fit.
+// rectangle and what happens to text that does not fit. With best fit the text is drawn
+// at the largest size from resizeTextMaxSize down to resizeTextMinSize at which it fits
+// its rectangle (see BestFitFontSize); fontSize is then not used.
 #include <string>
 
 #include "platform/ui/Graphic.h"
@@ -35,6 +37,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
 
     static void DeclareFields(FieldSet<Text>& f) {
         f("text", &Text::text)("font", &Text::font)("fontSize", &Text::fontSize);
@@ -42,6 +47,9 @@ public:
         f("richText", &Text::richText)("alignment", &Text::alignment);
         f("horizontalOverflow", &Text::horizontalOverflow);
         f("verticalOverflow", &Text::verticalOverflow);
+        f("resizeTextForBestFit", &Text::resizeTextForBestFit);
+        f("resizeTextMinSize", &Text::resizeTextMinSize)("resizeTextMaxSize",
+                                                         &Text::resizeTextMaxSize);
     }
 };
 

@@ -126,6 +126,7 @@ void LayoutText(const FontAtlas& font, std::string_view text, const TextSettings
                     lines.push_back({start, lastSpace, widthOf(start, lastSpace)});
                     start = lastSpace + 1;
                 } else {
+                    ++out.brokenWords;
                     lines.push_back({start, i, width});
                     start = i;
                 }
@@ -183,6 +184,20 @@ void LayoutText(const FontAtlas& font, std::string_view text, const TextSettings
             pen += g.advance * k;
         }
     }
+}
+
+int BestFitFontSize(const FontAtlas& font, std::string_view text, const TextSettings& settings,
+                    int minSize, int maxSize) {
+    if (font.pixelSize() <= 0) return minSize;
+    TextLayoutResult layout;
+    for (int size = maxSize; size > minSize; --size) {
+        LayoutText(font, text, settings,
+                   static_cast<float>(size) / static_cast<float>(font.pixelSize()), layout);
+        if (layout.droppedLines == 0 && layout.brokenWords == 0 &&
+            layout.widestLine <= settings.width + 1e-3f)
+            return size;
+    }
+    return minSize;
 }
 
 }  // namespace Engine

@@ -35,10 +35,11 @@ struct TextLayoutResult {
     std::vector<PlacedGlyph> glyphs;
     int lineCount = 0;     // lines shown
     int droppedLines = 0;  // lines left out by Truncate
+    int brokenWords = 0;   // words wrapping broke inside (longer than the rectangle is wide)
     float widestLine = 0.0f;
     void Clear() {
         glyphs.clear();
-        lineCount = droppedLines = 0;
+        lineCount = droppedLines = brokenWords = 0;
         widestLine = 0.0f;
     }
 };
@@ -51,5 +52,12 @@ void ParseRichText(std::u32string_view text, const Color& base, std::u32string& 
 
 void LayoutText(const FontAtlas& font, std::string_view text, const TextSettings& settings,
                 float unitsPerPixel, TextLayoutResult& out);
+
+// The largest font size (canvas units) from maxSize down to minSize at which the text, laid
+// out with `settings`, keeps every line (none dropped), no line wider than the rectangle
+// and no word broken; minSize when none does (also when minSize > maxSize). `font` is the
+// atlas of any pixel size: sizes are measured by scaling its glyphs.
+int BestFitFontSize(const FontAtlas& font, std::string_view text, const TextSettings& settings,
+                    int minSize, int maxSize);
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -19,6 +20,7 @@ void RegisterUiTypes(TypeRegistry& registry) {
     registry.Register<Graphic>("Graphic");
     registry.Register<Image, Graphic>("Image");
     registry.Register<Text, Graphic>("Text");
+    registry.Register<Outline>("Outline");
 }
 
 }  // namespace Engine

@@ -6,7 +6,6 @@
 #include "apps/vospera/InputScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/SimulatedAttitude.h"
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -86,12 +85,10 @@ TEST(InputScriptTest, ABadLineIsAnErrorNamingIt) {
 class InputScriptPlayerTest : public ::testing::Test {
 protected:
     InputScriptPlayerTest() {
-        Engine::Device::ResetForTests();
         Engine::RegisterUiTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         Engine::Screen::SetSize(1000, 2000);
     }
-    ~InputScriptPlayerTest() override { Engine::Device::ResetForTests(); }
     Engine::Runtime runtime;
 };
 

@@ -105,6 +105,32 @@ TEST_P(FlowAppTest, LaunchPlaceShareAndClose) {
     EXPECT_EQ(photoBlue(*shot), 0);
 }
 
+// Without --capture-at a headless run draws nothing until the share asks for its photo:
+// drawing starts then, and the photo is written and shared without the share's 10 s wait.
+TEST_P(FlowAppTest, AHeadlessShareWithoutScheduledCapturesGetsItsPhoto) {
+    const std::string page = Write("page.script", "0.5 pwaIsReady\n3.0 launchArScene%20AR_Test\n");
+    const std::string input = Write("input.script",
+                                    "6.0 look 0 35\n"
+                                    "7.0 tap 0.5 0.4\n"
+                                    "8.0 press PhotoButton\n");
+    const AppRun run = Start({"--headless", "--ar-stack", GetParam(), "--page-script", page,
+                              "--input-script", input, "--fixed-dt", "0.05", "--seconds", "11",
+                              "--data-dir", (folder / "data").string()});
+    ASSERT_EQ(run.exitCode, 0);
+    const int taking = Find(run, "TAKING SCREENSHOT");
+    ASSERT_GE(taking, 0);
+    EXPECT_GE(Find(run, "Drawing the engine's view with", taking), 0);
+    EXPECT_EQ(Find(run, "file not found"), -1);
+    EXPECT_EQ(Find(run, "Screen capture failed"), -1);
+    // The share came right after the photo (well before the 10 s limit would have run out).
+    EXPECT_GE(Find(run, "bridge-event \"arScreenshotShared\" \"\"", taking), 0);
+    auto shot = Engine::Texture2D::LoadFromFile(folder / "data" / "share" / "0001" /
+                                                "vospera_screenshot.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 1080);
+    EXPECT_EQ(shot->height(), 1920);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stacks, FlowAppTest, ::testing::Values("editor", "device"));
 
 // A page that launches before the shell's start-up has ended (at 2 s, in the splash's

@@ -1,7 +1,8 @@
 #pragma once
-// The app's root scene and its AR test scene ("AR_Test" from the source tree's scenes/, with
-// the debug camera turned to look up, so the flow waits in scanning until a test turns it
-// down), every component type the app registers, and helpers to drive the flow.
+// The app's root scene and its AR test scene ("AR_Test" and the AR flow it instances, from the
+// source tree's scenes/, with the debug camera turned to look up, so the flow waits in
+// scanning until a test turns it down), every component type the app registers, and helpers
+// to drive the flow.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -48,12 +49,14 @@ protected:
         RegisterUiPanelTypes(types);
         RegisterArFlowTypes(types);
         runtime.LoadProjectSettings(SourceScenes() / "project.json");
-        std::ifstream in(SourceScenes() / "AR_Test.json");
-        nlohmann::json scene = nlohmann::json::parse(in);
-        for (auto& child : scene["templates"]["ARDebugStack"]["children"]) {
+        std::ifstream flowFile(SourceScenes() / "ArFlow.json");
+        nlohmann::json flow = nlohmann::json::parse(flowFile);
+        for (auto& child : flow["templates"]["ARDebugStack"]["children"]) {
             if (child["name"] == "DebugCamera") child["rotation"] = {-30, 0, 0};
         }
-        WriteScene("AR_Test", scene.dump());
+        WriteScene("ArFlow", flow.dump());
+        std::ifstream sceneFile(SourceScenes() / "AR_Test.json");
+        WriteScene("AR_Test", nlohmann::json::parse(sceneFile).dump());
     }
 
     // Boots to the idle root, launches AR_Test and runs until the director has started.

@@ -7,4 +7,4 @@ vospera_test(ar_items_story_test
     ${CMAKE_CURRENT_LIST_DIR}/StoryPoiTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StoryItemsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StoryScenesTest.cpp
-  DEPS vospera_ar_items_story vospera_platform_render nlohmann_json::nlohmann_json)
+  DEPS vospera_ar_items_story vospera_platform_render vospera_ui nlohmann_json::nlohmann_json)

@@ -19,8 +19,8 @@ using namespace AugmentedReality;
 namespace {
 
 // The repository's AR test scene, with the project's layers and tags: its AR stack loader
-// and stack templates (the flow's director, item and panels belong to upper layers and are
-// left out), and a cube to place.
+// with the stack templates of the AR flow it instances (the flow's director, item and panels
+// belong to upper layers and are left out), and a cube to place.
 class ArTestSceneTest : public SessionTest::SessionFixture {
 protected:
     ArTestSceneTest() {
@@ -28,11 +28,13 @@ protected:
         Engine::RegisterUiEventTypes(runtime.types());
         const std::filesystem::path scenes = TestSupport::SourceDir() / "scenes";
         runtime.LoadProjectSettings(scenes / "project.json");
+        std::ifstream flow(scenes / "ArFlow.json");
+        WriteScene("ArFlow", nlohmann::json::parse(flow).dump());
         std::ifstream in(scenes / "AR_Test.json");
         nlohmann::json scene = nlohmann::json::parse(in);
         nlohmann::json objects = nlohmann::json::array();
         for (const auto& o : scene["objects"])
-            if (o["name"] == "ARControllerStackLoader") objects.push_back(o);
+            if (o.value("template", "") == "ArFlow#ARControllerStackLoader") objects.push_back(o);
         objects.push_back(nlohmann::json::parse(R"({"name": "PlaceableCube",
             "components": [{"type": "MeshRenderer", "mesh": "Cube"}, {"type": "BoxCollider"}]})"));
         scene["objects"] = objects;

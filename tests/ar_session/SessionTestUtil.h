@@ -12,7 +12,6 @@
 #include "platform/ar/ArSystem.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Lookup.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -31,9 +30,6 @@ protected:
     explicit SessionFixture(double step = 0.02)
         : runtime(std::make_unique<Engine::SteppedClock>(step)),
           tweens(Tween::AttachToRuntime(runtime)) {
-        Engine::Application::ResetForTests();
-        Engine::Device::ResetForTests();
-        Engine::AR::Device::ResetForTests();
         Engine::AR::DeviceSettings d;
         d.availabilityCheckFrames = 2;
         d.installFrames = 3;
@@ -48,8 +44,6 @@ protected:
     }
     ~SessionFixture() override {
         runtime.scenes().UnloadAll();
-        Engine::AR::Device::ResetForTests();
-        Engine::Application::ResetForTests();
         std::filesystem::remove_all(folder);
     }
 

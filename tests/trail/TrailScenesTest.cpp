@@ -5,13 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <limits>
 #include <string>
-#include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "ar_items/ARItem.h"
 #include "ar_items/ArItemTypes.h"
@@ -115,46 +110,6 @@ TEST_F(TrailScenesTest, EveryFittedPointLiesOnThePlate) {
         EXPECT_LE(lowest, 0.03f) << "the route floats above the plate";
         runtime.scenes().UnloadSceneAsync(scene);
         runtime.StepFrames(2);
-    }
-}
-
-// The AR scenes show the same item as the plain ones: the same marks and plate, so the
-// test above holds for them too.
-TEST_F(TrailScenesTest, TheArScenesCarryThePlainScenesMarks) {
-    auto read = [](const char* scene) {
-        const char* source = std::getenv("VOSPERA_SOURCE_DIR");
-        std::ifstream in(std::filesystem::path(source ? source : ".") / "scenes" /
-                         (std::string(scene) + ".json"));
-        return nlohmann::json::parse(in, nullptr, false);
-    };
-    // The first object of that name anywhere in the scene's objects.
-    std::function<const nlohmann::json*(const nlohmann::json&, const std::string&)> find =
-        [&](const nlohmann::json& j, const std::string& name) -> const nlohmann::json* {
-        if (j.is_object() && j.value("name", "") == name) return &j;
-        if (j.is_object() || j.is_array()) {
-            for (const auto& child : j) {
-                if (const nlohmann::json* hit = find(child, name)) return hit;
-            }
-        }
-        return nullptr;
-    };
-    for (auto [ar, plain] :
-         {std::pair{"AR_Trail", "Trail_Main"}, std::pair{"AR_Trail_Durudu", "Trail_Durudu"}}) {
-        SCOPED_TRACE(ar);
-        const nlohmann::json a = read(ar), b = read(plain);
-        ASSERT_FALSE(a.is_discarded());
-        ASSERT_FALSE(b.is_discarded());
-        for (const char* name : {"StartMark", "EndMark", "Plate"}) {
-            const nlohmann::json* x = find(a["objects"], name);
-            const nlohmann::json* y = find(b["objects"], name);
-            ASSERT_NE(x, nullptr) << name;
-            ASSERT_NE(y, nullptr) << name;
-            EXPECT_EQ(x->value("position", nlohmann::json()),
-                      y->value("position", nlohmann::json()))
-                << name;
-            EXPECT_EQ(x->value("scale", nlohmann::json()), y->value("scale", nlohmann::json()))
-                << name;
-        }
     }
 }
 

@@ -26,7 +26,10 @@ protected:
         runtime.layers().SetLayerName(9, "ItemFloor");
         runtime.layers().SetLayerName(10, "ShadowCaster");
     }
-    ~ExperiencePanelFixture() override { Engine::ScreenCapture::FailPending(); }
+    ~ExperiencePanelFixture() override {
+        Engine::ScreenCapture::FailPending();
+        Engine::ScreenCapture::WaitForWrites();
+    }
 
     // Writes the scene and loads it next to the panel's scene; its objects are created
     // before the panel that the test makes afterwards.
@@ -55,6 +58,7 @@ protected:
 
     // Serves screenshot captures after each frame is drawn, as the renderer would.
     void ServeCaptures() {
+        serving = std::make_unique<Engine::ScreenCapture::ServerRegistration>();
         runtime.AddHook(Engine::FramePhase::Render, [] {
             Engine::ScreenCapture::ServePending(
                 2, 2, [] { return std::vector<std::uint8_t>(2 * 2 * 4, 255); });
@@ -63,6 +67,8 @@ protected:
 
     // Runs whole frames (1/50 s) for `seconds` of stepped time.
     void Seconds(double seconds) { runtime.StepFrames(static_cast<int>(seconds / 0.02 + 0.5)); }
+
+    std::unique_ptr<Engine::ScreenCapture::ServerRegistration> serving;
 
     static float ScaleOf(const Engine::Component* c) { return c->transform().LocalScale().x; }
     static bool Active(const Engine::Component* c) { return c->sceneObject()->activeSelf(); }

@@ -7,7 +7,6 @@
 
 #include "ar_session/IARSessionController.h"
 #include "platform/core/Application.h"
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
@@ -37,8 +36,6 @@ protected:
     PanelFixture()
         : runtime(std::make_unique<Engine::SteppedClock>(0.02)),
           tweens(Tween::AttachToRuntime(runtime)) {
-        Engine::Application::ResetForTests();
-        Engine::Device::ResetForTests();
         Engine::RegisterUiTypes(runtime.types());
         Engine::RegisterUiEventTypes(runtime.types());
         RegisterUiPanelTypes(runtime.types());
@@ -53,8 +50,6 @@ protected:
     ~PanelFixture() override {
         runtime.scenes().UnloadAll();
         tweens.KillAll();
-        Engine::Device::ResetForTests();
-        Engine::Application::ResetForTests();
         std::filesystem::remove_all(folder);
     }
 

@@ -21,9 +21,9 @@
 #include "platform/net/HttpDownload.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageDecodeTask.h"
+#include "platform/render/PngEncode.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Skybox.h"
-#include "platform/render/StbImage.h"
 #include "platform/render/Texture.h"
 #include "tests/support/HeldDecode.h"
 #include "tests/support/TestImages.h"
@@ -36,7 +36,7 @@ namespace {
 std::string MakePng(std::uint8_t red) {
     std::vector<std::uint8_t> rgba(8 * 4 * 4, 255);
     for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = red;
-    const std::vector<std::uint8_t> png = EncodePng(8, 4, rgba);
+    const std::vector<std::uint8_t> png = Png::Encode(8, 4, rgba);
     return std::string(png.begin(), png.end());
 }
 

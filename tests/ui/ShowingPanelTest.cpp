@@ -41,7 +41,10 @@ protected:
             });
         });
     }
-    ~ShowingPanelTest() override { ScreenCapture::FailPending(); }
+    ~ShowingPanelTest() override {
+        ScreenCapture::FailPending();
+        ScreenCapture::WaitForWrites();
+    }
 
     bool ControlsShown() const {
         return panel->resetButton->sceneObject()->activeSelf() &&
@@ -61,6 +64,9 @@ protected:
     }
 
     UI::ShowingPanel* panel = nullptr;
+    // The stand-in renderer: registered, and serving while serveCaptures is on.
+    std::unique_ptr<ScreenCapture::ServerRegistration> serving =
+        std::make_unique<ScreenCapture::ServerRegistration>();
     bool serveCaptures = true;
 };
 
@@ -124,6 +130,22 @@ TEST_F(ShowingPanelTest, WithoutACaptureTheShareGivesUpAfterTenSeconds) {
     EXPECT_GT(waited.back(), 9.9);
 }
 
+// Nothing draws the engine's view (a headless run that cannot draw): the capture fails at
+// once, and the share goes on as after a capture that failed, without the 10 s wait.
+TEST_F(ShowingPanelTest, ACaptureNoRendererCanServeEndsTheWaitAtOnce) {
+    serving.reset();
+    Log::ScopedCapture log;
+    const std::size_t sharesBefore = ShareSheet::History().size();
+    panel->OnShareScreenShot();
+    runtime.StepFrames(3);  // the capture's frame, the frame after the wait, one more
+    EXPECT_FALSE(panel->IsSharing());
+    EXPECT_TRUE(ControlsShown());
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "Screen capture failed"));
+    ASSERT_EQ(ShareSheet::History().size(), sharesBefore + 1);
+    EXPECT_EQ(ShareSheet::History().back().missingFiles.size(), 1u);
+    EXPECT_EQ(WaitLines(*log).size(), 1u);  // the path line, and no wait
+}
+
 TEST_F(ShowingPanelTest, HidingDuringAShareBringsTheControlsBackAtTheNextShow) {
     serveCaptures = false;
     panel->OnShareScreenShot();
@@ -137,6 +159,23 @@ TEST_F(ShowingPanelTest, HidingDuringAShareBringsTheControlsBackAtTheNextShow) {
     serveCaptures = true;
     panel->OnShareScreenShot();
     EXPECT_TRUE(runtime.StepUntil([&] { return !panel->IsSharing(); }, 100));
+}
+
+// A share's capture cut off by a kill leaves its temporary beside the screenshot: a
+// panel that can share removes it when it is made, and nothing of other names.
+TEST_F(ShowingPanelTest, APanelRemovesWhatACutOffCaptureOfTheScreenshotLeft) {
+    const std::filesystem::path shot = UI::ShowingPanel::ScreenshotPath();
+    const std::filesystem::path data = shot.parent_path();
+    const std::string cutOff = shot.filename().string() + ".part-4242-1";
+    for (const std::string& name :
+         {cutOff, std::string("other.png.part-4242-1"), std::string("db.json.tmp-0123456789ab")})
+        ASSERT_TRUE(Files::WriteAll(data / name, "left"));
+    MakePanel<UI::ShowingPanel>("SecondPanel", [&](UI::ShowingPanel& p, RectTransform* r) {
+        p.photoButton.Reset(MakeButton("PhotoButton", r));
+    });
+    EXPECT_FALSE(std::filesystem::exists(data / cutOff));
+    EXPECT_TRUE(std::filesystem::exists(data / "other.png.part-4242-1"));
+    EXPECT_TRUE(std::filesystem::exists(data / "db.json.tmp-0123456789ab"));
 }
 
 TEST_F(ShowingPanelTest, APanelWithoutAPhotoButtonNeverShares) {

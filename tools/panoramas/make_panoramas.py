@@ -4,22 +4,25 @@
 The points of interest of scenes/Item_Poi.json and scenes/AR_Poi.json name their
 panoramas relative to the web application ("panoramas/church.jpg"), which the app serves
 from its loopback server. This script draws them: webapp/panoramas/church.jpg,
-excavation.jpg and baptistery.jpg, each 1024x512 and equirectangular (longitude across, 0 degrees straight
+excavation.jpg and baptistery.jpg, each 4096x2048 (sharp on a phone, where a quarter of the
+width fills the screen; well inside the app's image limit of 8192x4096) and equirectangular (longitude across, 0 degrees straight
 ahead in the middle and 90 to the right; latitude up the rows), with its own sky, a
 horizon, a few shapes and its name written in the sky in four directions, so that each
 is told apart at a glance.
 
-Standard library only (a small baseline JPEG encoder is part of it), and the output is
-the same on every run: python3 tools/panoramas/make_panoramas.py
+Standard library only (a small baseline JPEG encoder is part of it; the drawing and the
+transform run on every core), and the output is the same on every run:
+python3 tools/panoramas/make_panoramas.py
 """
 import math
+import multiprocessing
 import os
 import struct
 import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "webapp", "panoramas")
-WIDTH, HEIGHT = 1024, 512
-QUALITY = 80
+WIDTH, HEIGHT = 4096, 2048
+QUALITY = 85
 
 # ---- a baseline JPEG encoder (4:2:0, one Huffman table pair for all components) ------------
 
@@ -149,34 +152,46 @@ def marker(kind, payload):
     return struct.pack(">BBH", 0xFF, kind, len(payload) + 2) + payload
 
 
-def encode_jpeg(width, height, rgb, quality):
+def transform_band(args):
+    """The quantised blocks (zigzag order) of one band of 16 rows, macroblock by macroblock:
+    four luma blocks, then Cb and Cr averaged over 2x2 pixels."""
+    rows, lq_zz, cq_zz = args
+    ys, cbs, crs = [], [], []
+    for row in rows:
+        ys.append([0.299 * r + 0.587 * g + 0.114 * b - 128 for r, g, b in row])
+        cbs.append([-0.168736 * r - 0.331264 * g + 0.5 * b for r, g, b in row])
+        crs.append([0.5 * r - 0.418688 * g - 0.081312 * b for r, g, b in row])
+    blocks = []
+    for mx in range(0, len(rows[0]), 16):
+        for by, bx in ((0, 0), (0, 8), (8, 0), (8, 8)):
+            block = [ys[by + y][mx + bx + x] for y in range(8) for x in range(8)]
+            blocks.append(fdct_quantize(block, lq_zz))
+        for plane in (cbs, crs):
+            block = []
+            for y in range(8):
+                top, bottom = plane[2 * y], plane[2 * y + 1]
+                for x in range(8):
+                    i = mx + 2 * x
+                    block.append((top[i] + top[i + 1] + bottom[i] + bottom[i + 1]) / 4)
+            blocks.append(fdct_quantize(block, cq_zz))
+    return blocks
+
+
+def encode_jpeg(width, height, rgb, quality, pool):
     """Baseline JPEG bytes of `rgb` (rows top first, (r, g, b) tuples); width and height
     multiples of 16."""
     assert width % 16 == 0 and height % 16 == 0
     lq, cq = scaled_table(LUMA_Q, quality), scaled_table(CHROMA_Q, quality)
     lq_zz = [lq[z] for z in ZIGZAG]  # the transform's output comes in zigzag order
     cq_zz = [cq[z] for z in ZIGZAG]
-    ys, cbs, crs = [], [], []
-    for row in rgb:
-        ys.append([0.299 * r + 0.587 * g + 0.114 * b - 128 for r, g, b in row])
-        cbs.append([-0.168736 * r - 0.331264 * g + 0.5 * b for r, g, b in row])
-        crs.append([0.5 * r - 0.418688 * g - 0.081312 * b for r, g, b in row])
+    bands = pool.map(transform_band, [(rgb[y:y + 16], lq_zz, cq_zz) for y in range(0, height, 16)])
     dc_codes, ac_codes = huffman_codes(DC_BITS, DC_VALS), huffman_codes(AC_BITS, AC_VALS)
     writer = BitWriter()
     dc = [0, 0, 0]
-    for my in range(0, height, 16):
-        for mx in range(0, width, 16):
-            for by, bx in ((0, 0), (0, 8), (8, 0), (8, 8)):
-                block = [ys[my + by + y][mx + bx + x] for y in range(8) for x in range(8)]
-                dc[0] = encode_block(writer, fdct_quantize(block, lq_zz), dc[0], dc_codes, ac_codes)
-            for c, plane in ((1, cbs), (2, crs)):
-                block = []
-                for y in range(8):
-                    top, bottom = plane[my + 2 * y], plane[my + 2 * y + 1]
-                    for x in range(8):
-                        i = mx + 2 * x
-                        block.append((top[i] + top[i + 1] + bottom[i] + bottom[i + 1]) / 4)
-                dc[c] = encode_block(writer, fdct_quantize(block, cq_zz), dc[c], dc_codes, ac_codes)
+    for blocks in bands:
+        for k, zz in enumerate(blocks):
+            c = max(0, k % 6 - 3)  # per macroblock: Y Y Y Y Cb Cr
+            dc[c] = encode_block(writer, zz, dc[c], dc_codes, ac_codes)
     writer.flush()
     out = bytearray(b"\xFF\xD8")
     out += marker(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
@@ -359,27 +374,31 @@ def baptistery(lon, lat):
     return lerp(sky, (255, 220, 160), max(0.0, 1.0 - d / 22.0) ** 2)
 
 
-def render(draw):
-    rows = []
-    for y in range(HEIGHT):
-        lat = 90.0 - (y + 0.5) / HEIGHT * 180.0
-        row = []
-        for xpix in range(WIDTH):
-            lon = (xpix + 0.5) / WIDTH * 360.0 - 180.0
-            r, g, b = draw(lon, lat)
-            row.append((int(r), int(g), int(b)))
-        rows.append(row)
-    return rows
+DRAWINGS = {"church": church, "excavation": excavation, "baptistery": baptistery}
+
+
+def render_row(args):
+    name, y = args
+    draw = DRAWINGS[name]
+    lat = 90.0 - (y + 0.5) / HEIGHT * 180.0
+    row = []
+    for xpix in range(WIDTH):
+        lon = (xpix + 0.5) / WIDTH * 360.0 - 180.0
+        r, g, b = draw(lon, lat)
+        row.append((int(r), int(g), int(b)))
+    return row
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, draw in (("church", church), ("excavation", excavation), ("baptistery", baptistery)):
-        data = encode_jpeg(WIDTH, HEIGHT, render(draw), QUALITY)
-        path = os.path.join(OUT, name + ".jpg")
-        with open(path, "wb") as f:
-            f.write(data)
-        print("%s: %d bytes" % (os.path.relpath(path), len(data)))
+    with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
+        for name in ("church", "excavation", "baptistery"):
+            rows = pool.map(render_row, [(name, y) for y in range(HEIGHT)], chunksize=16)
+            data = encode_jpeg(WIDTH, HEIGHT, rows, QUALITY, pool)
+            path = os.path.join(OUT, name + ".jpg")
+            with open(path, "wb") as f:
+                f.write(data)
+            print("%s: %d bytes" % (os.path.relpath(path), len(data)))
     return 0
 
 

@@ -522,7 +522,6 @@ private:
 TEST(DesktopWindowFailureTest, ExceptionFromAFrameEndsTheRunAndIsThrownAgain) {
     std::string problem = DisplayProblem();
     if (!problem.empty()) GTEST_SKIP() << problem;
-    Engine::Application::ResetForTests();
     std::vector<std::string> steps;
     InputProbe::steps = &steps;
     {
@@ -538,7 +537,6 @@ TEST(DesktopWindowFailureTest, ExceptionFromAFrameEndsTheRunAndIsThrownAgain) {
     }
     InputProbe::steps = nullptr;
     EXPECT_EQ(steps, (std::vector<std::string>{"pause:1", "quit"}));
-    Engine::Application::ResetForTests();
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/WindowSurface.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -40,7 +39,6 @@ protected:
     void SetUp() override {
         const std::string problem = DesktopTest::DisplayProblem();
         if (!problem.empty()) GTEST_SKIP() << problem;
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         // Level at the ground's height plus one: the ground fills the lower half of the

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -212,6 +216,51 @@ TEST_F(DeviceTest, ShareWritesARecordAndCopiesTheFiles) {
     ASSERT_EQ(ShareSheet::History().size(), 2u);
     EXPECT_EQ(ShareSheet::History()[0].content.subject, "Subject");
     EXPECT_EQ(ShareSheet::History()[1].content.subject, "Again");
+}
+
+// A share cut off part way (the file size limit below the copied file's size: SIGXFSZ
+// kills the process in the copy) leaves no numbered record, only its temporary folder,
+// and the next share removes that and takes the number.
+TEST_F(DeviceTest, AShareCutOffLeavesNoRecordAndTheNextShareRemovesWhatItLeft) {
+    const fs::path shot = folder / "shot.png";
+    ASSERT_TRUE(Files::WriteAll(shot, std::string(256 * 1024, 'p')));
+    ASSERT_TRUE(Files::CreateDirectories(ShareSheet::ShareFolder()));
+    // Other writers' and other names' files stay.
+    for (const char* name : {"notes.part-1", "0005.part", "0005.tmp-1"})
+        ASSERT_TRUE(Files::WriteAll(ShareSheet::ShareFolder() / name, "other"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        rlimit size{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &size);
+        ShareSheet::Share({"", "", {shot}});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(ShareSheet::ShareFolder()))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::string> left = names();
+    EXPECT_EQ(std::count(left.begin(), left.end(), "0001"), 0);
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_TRUE(left[0].starts_with("0001.part-")) << left[0];
+
+    const ShareRecord record = ShareSheet::Share({"", "", {shot}});
+    EXPECT_EQ(record.folder, ShareSheet::ShareFolder() / "0001");
+    ASSERT_EQ(record.copiedFiles.size(), 1u);
+    EXPECT_EQ(Files::ReadAll(record.copiedFiles[0]), Files::ReadAll(shot));
+    EXPECT_TRUE(Files::Exists(record.folder / "share.json"));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"0001", "0005.part", "0005.tmp-1", "notes.part-1"}));
 }
 
 // ---- background and reset --------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,22 +19,18 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/net/HttpDownload.h"
+#include "platform/render/PngEncode.h"
 
 namespace {
 
 using Engine::Net::HttpRequest;
 
 std::string MakePng() {
-    unsigned char pixels[4 * 4 * 3];
-    for (int i = 0; i < 4 * 4 * 3; ++i) pixels[i] = static_cast<unsigned char>(i * 5);
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &out, 4, 4, 3, pixels, 4 * 3);
-    return out;
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 255);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (i % 4 != 3) pixels[i] = static_cast<std::uint8_t>(i * 5);
+    const std::vector<std::uint8_t> png = Engine::Png::Encode(4, 4, pixels);
+    return {png.begin(), png.end()};
 }
 
 // A loopback port nobody listens on: bound by the system, then closed again.

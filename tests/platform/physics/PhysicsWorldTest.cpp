@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -450,6 +451,73 @@ TEST_F(BodyTest, RaysStillHitTheBallsAndTheFloor) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Ray({0, 5, 0}, {0, -1, 0}), hit));
     EXPECT_EQ(hit.transform(), &body->transform());
+}
+
+// ---- one world per runtime ------------------------------------------------------------
+
+// With a second runtime alive, each one casts, steps and reports over its own colliders and
+// bodies only; one disabled while the other runtime is current leaves its own world.
+TEST_F(BodyTest, EachLiveRuntimeCastsStepsAndReportsOnlyItsOwnObjects) {
+    Volume();  // the outer trigger volume at the origin
+    auto* outerWall = Make<BoxCollider>("Outer wall", {0, 20, 5});
+    Rigidbody* outerBall = Ball({0, 3, 0});
+    const Ray along({0, 20, 0}, {0, 0, 1});
+    RaycastHit hit;
+    std::vector<Collider*> outerSeen;
+    Collider* outerHit = nullptr;
+    runtime.AddHook(FramePhase::EarlyFrame, [&] {
+        outerSeen = Collider::All();
+        RaycastHit h;
+        outerHit = Physics::Raycast(along, h) ? h.collider.get() : nullptr;
+    });
+    {
+        Runtime inner(std::make_unique<SteppedClock>(0.02));
+        RegisterPhysicsTypes(inner.types());
+        inner.scenes().SetActiveScene(inner.scenes().CreateScene("Inner"));
+        auto* innerWall = Make<BoxCollider>("Inner wall", {0, 20, 10});
+        auto* innerVolume = Make<BoxCollider>("Inner volume", {0, 0, 0});
+        innerVolume->isTrigger = true;
+        auto* visitor = Make<SphereCollider>("Visitor", {0, 0, 0});
+        visitor->radius = 0.5f;
+        Recorder* visitorHears = visitor->sceneObject()->AddComponent<Recorder>();
+        PlaneCollider* floor = Floor();
+        Rigidbody* innerBall = Ball({5, 3, 0});
+
+        ASSERT_TRUE(Physics::Raycast(along, hit));
+        EXPECT_EQ(hit.collider.get(), innerWall);
+        EXPECT_FLOAT_EQ(hit.distance, 9.5f);
+        std::array<RaycastHit, 4> hits;
+        EXPECT_EQ(Physics::RaycastNonAlloc(along, hits), 1);
+        const std::vector<Collider*> innerColliders = {innerWall, innerVolume, visitor, floor,
+                                                       innerBall->GetComponent<SphereCollider>()};
+        EXPECT_EQ(Collider::All(), innerColliders);
+        EXPECT_EQ(Rigidbody::All(), std::vector<Rigidbody*>{innerBall});
+
+        inner.StepFrames(10);
+        EXPECT_EQ(visitorHears->Count("enter Inner volume"), 1);
+        EXPECT_EQ(visitorHears->Count("enter Volume"), 0) << "the outer runtime's trigger";
+        EXPECT_TRUE(volumeHears->heard.empty());
+        EXPECT_LT(innerBall->transform().Position().y, 3.0f);
+        EXPECT_EQ(outerBall->transform().Position(), Vector3(0, 3, 0));
+
+        const std::size_t heard = visitorHears->heard.size();
+        runtime.Step();  // the outer runtime is current in its own frame
+        EXPECT_EQ(outerHit, outerWall);
+        EXPECT_EQ(outerSeen, (std::vector<Collider*>{volume, ball, outerWall,
+                                                     outerBall->GetComponent<SphereCollider>()}));
+        EXPECT_EQ(visitorHears->heard.size(), heard) << "the outer step reports nothing here";
+        EXPECT_LT(outerBall->transform().Position().y, 3.0f) << "the outer step moves its own";
+
+        outerWall->SetEnabled(false);  // while the inner runtime is current
+        runtime.Step();
+        EXPECT_EQ(outerHit, nullptr);
+        ASSERT_TRUE(Physics::Raycast(along, hit));
+        EXPECT_EQ(hit.collider.get(), innerWall);
+    }
+    // The inner runtime's objects left with it.
+    EXPECT_EQ(Collider::All(),
+              (std::vector<Collider*>{volume, ball, outerBall->GetComponent<SphereCollider>()}));
+    EXPECT_FALSE(Physics::Raycast(along, hit));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -23,7 +22,6 @@ void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() {
-        Device::ResetForTests();
         Scene* scene = runtime.scenes().CreateScene("Main");
         runtime.scenes().SetActiveScene(scene);
         SceneObject* o = SceneObject::Create("Camera");
@@ -32,7 +30,6 @@ protected:
         o->transform().SetPositionAndRotation(Vector3(1.0f, 2.0f, -3.0f),
                                               Math::Euler(10.0f, 35.0f, 0.0f));
     }
-    ~CameraTest() override { Device::ResetForTests(); }
 
     Runtime runtime{std::make_unique<SteppedClock>(0.02)};
     Camera* camera = nullptr;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/LineRenderer.h"
@@ -14,7 +13,6 @@ namespace {
 class DeformTest : public ::testing::Test {
 protected:
     DeformTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
     }

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "platform/core/Application.h"
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -26,7 +25,6 @@ namespace {
 class EngineViewTest : public ::testing::Test {
 protected:
     EngineViewTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         Screen::SetSize(64, 96);
@@ -53,12 +51,14 @@ TEST_F(EngineViewTest, ScheduledCaptureSavesTheFrameAtItsTime) {
     const auto folder = TestSupport::FreshTestFolder("vospera-engine-view");
     view->ScheduleCapture(0.35, folder / "late.png");
     view->ScheduleCapture(0.15, folder / "early.png");
-    runtime.StepFrames(2);  // real time 0.1, 0.2
+    runtime.StepFrames(2);           // real time 0.1, 0.2
+    ScreenCapture::WaitForWrites();  // the frame hands the pixels over; a worker writes
     EXPECT_TRUE(std::filesystem::exists(folder / "early.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "late.png"));
     EXPECT_EQ(view->framesDrawn(), 1u);  // headless draws only the captured frames
     runtime.StepFrames(2);
     EXPECT_EQ(view->scheduledCaptures(), 0);
+    ScreenCapture::WaitForWrites();
 
     TestSupport::Picture p;
     ASSERT_TRUE(TestSupport::ReadPng(folder / "late.png", p));
@@ -73,9 +73,39 @@ TEST_F(EngineViewTest, ACaptureRequestedByTheAppIsServedThatFrame) {
     Application::SetPersistentDataPath(folder.string());
     ScreenCapture::CaptureScreenshot("shot.png");
     runtime.Step();
+    EXPECT_EQ(ScreenCapture::PendingCount(), 0);
+    ScreenCapture::WaitForWrites();
     TestSupport::Picture p;
     ASSERT_TRUE(TestSupport::ReadPng(folder / "shot.png", p));
     EXPECT_EQ(p.width, 64);
+}
+
+TEST_F(EngineViewTest, TheViewServesCapturesWhileItLivesAndFinishesThemWhenItGoes) {
+    const auto folder = TestSupport::FreshTestFolder("vospera-engine-view");
+    int completions = 0;
+    bool ok = false;
+    ScreenCapture::CaptureToFile(folder / "last.png",
+                                 [&](bool success, const std::filesystem::path&) {
+                                     ++completions;
+                                     ok = success;
+                                 });
+    runtime.Step();  // served: the pixels go to the writer
+    EXPECT_EQ(completions, 0);
+    view.reset();  // the view's last capture is written and completed as it goes
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(ok);
+    TestSupport::Picture p;
+    EXPECT_TRUE(TestSupport::ReadPng(folder / "last.png", p));
+
+    // With no view left nothing can serve a capture: it fails at once.
+    ScreenCapture::CaptureToFile(folder / "late.png",
+                                 [&](bool success, const std::filesystem::path&) {
+                                     ++completions;
+                                     ok = success;
+                                 });
+    EXPECT_EQ(completions, 2);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ScreenCapture::PendingCount(), 0);
 }
 
 // A surface that is covered (the web view over the whole window): nothing is drawn but

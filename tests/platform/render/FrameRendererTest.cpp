@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -71,7 +70,6 @@ private:
 class FrameRendererTest : public ::testing::Test {
 protected:
     FrameRendererTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         Screen::SetSize(100, 100);

@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -39,7 +38,6 @@ constexpr int kHeight = 128;
 class GlMeshDrawerTest : public ::testing::Test {
 protected:
     GlMeshDrawerTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         SceneObject* eye = SceneObject::Create("Camera");
@@ -97,7 +95,6 @@ TEST_F(GlMeshDrawerTest, AFrameSendsTheCameraAndLightValuesOnce) {
 // renderer, so that two of them share no mesh or material.
 struct SmallScene {
     SmallScene() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         SceneObject* eye = SceneObject::Create("Camera");

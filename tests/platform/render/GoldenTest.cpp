@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -29,7 +28,6 @@ constexpr int kHeight = 320;
 class GoldenTest : public ::testing::Test {
 protected:
     GoldenTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.layers().SetLayerName(10, "ShadowCaster");
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));

@@ -2,7 +2,13 @@
 // text, over a camera's picture.
 #include <gtest/gtest.h>
 
-#include "platform/device/Device.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -12,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
@@ -25,7 +32,6 @@ namespace {
 class GoldenUiTest : public ::testing::Test {
 protected:
     GoldenUiTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         RegisterUiTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
@@ -121,6 +127,86 @@ TEST_F(GoldenUiTest, ImagesAndTextOverTheCamera) {
 }  // namespace
 
 namespace {
+
+// Relative luminance of an sRGB pixel and the contrast ratio of two luminances (WCAG 2).
+double Luminance(const std::array<int, 4>& px) {
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(px[0]) + 0.7152 * linear(px[1]) + 0.0722 * linear(px[2]);
+}
+double Contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// White text over a pale sky, with and without an outline: the contrast between each glyph
+// pixel and the darkest pixel touching it (what the eye sees at the glyph's edge), as the
+// median over the glyph pixels. The outline fades with the text.
+TEST_F(GoldenUiTest, AnOutlineMakesWhiteTextReadOverAPaleSky) {
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0.78f, 0.88f, 0.98f, 1);
+    SceneObject* root = SceneObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    auto* scaler = root->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {540, 960};
+    root->AddComponent<Canvas>();
+    SceneObject* title = Element("Title", root, {0, 0.5f}, {1, 0.5f}, {-40, 120}, {0, 0});
+    auto* text = title->AddComponent<Text>();
+    text->text = "Kirche";
+    text->fontSize = 56;
+    text->alignment = TextAnchor::MiddleCenter;
+    auto* outline = title->AddComponent<Outline>();
+    outline->effectDistance = {1.5f, 1.5f};  // under a pixel at this size: drawn as one
+
+    auto edgeContrast = [&] {
+        const auto picture = renderer.Draw(kWidth, kHeight);
+        std::vector<double> ratios;
+        for (int y = 1; y + 1 < picture.height; ++y) {
+            for (int x = 1; x + 1 < picture.width; ++x) {
+                const double glyph = Luminance(picture.At(x, y));
+                if (glyph < 0.95) continue;  // not the text's white
+                double darkest = glyph;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    darkest = std::min(darkest, Luminance(picture.At(x + dx, y + dy)));
+                if (darkest < glyph - 1e-6) ratios.push_back(Contrast(glyph, darkest));
+            }
+        }
+        if (ratios.empty()) return 0.0;
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        return ratios[ratios.size() / 2];
+    };
+    outline->SetEnabled(false);
+    const double plain = edgeContrast();
+    outline->SetEnabled(true);
+    const double outlined = edgeContrast();
+    EXPECT_LT(plain, 1.5);  // the sky itself is nearly as light as the text
+    EXPECT_GE(outlined, 4.5);
+
+    // Eight outline copies under the text, in the outline's colour with the text's alpha.
+    text->color = Color(1, 1, 1, 0.5f);
+    outline->effectColor = Color(0, 0, 0, 0.8f);
+    renderer.Draw(kWidth, kHeight);
+    const auto& v = drawer.vertices();
+    ASSERT_FALSE(v.empty());
+    ASSERT_EQ(v.size() % 9, 0u);
+    const std::size_t perCopy = v.size() / 9;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool outlinePart = i < 8 * perCopy;
+        EXPECT_EQ(v[i].color.r, outlinePart ? 0 : 255);
+        EXPECT_NEAR(v[i].color.a, outlinePart ? 0.8 * 0.5 * 255 : 0.5 * 255, 1.0);
+        const UiVertex& same = v[8 * perCopy + i % perCopy];  // the text's own vertex
+        const Vector2 d = v[i].position - same.position;
+        if (outlinePart) {
+            EXPECT_NEAR(std::max(std::abs(d.x), std::abs(d.y)), 1.0f, 1e-3f);  // one pixel
+        }
+    }
+}
 
 // The renderer's check scene, as the app loads it: every kind of thing drawn at once.
 TEST_F(GoldenUiTest, RenderCheckScene) {

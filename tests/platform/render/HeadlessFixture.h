@@ -24,8 +24,8 @@
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/GlesBackend.h"
 #include "platform/render/ImageDecode.h"
+#include "platform/render/PngEncode.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/render/StbImage.h"
 
 namespace TestSupport {
 
@@ -81,7 +81,7 @@ inline std::filesystem::path GoldenFolder() {
 }
 
 inline bool WritePng(const std::filesystem::path& path, const Picture& p) {
-    const auto png = Engine::EncodePng(p.width, p.height, p.rgba);
+    const auto png = Engine::Png::Encode(p.width, p.height, p.rgba);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return static_cast<bool>(out);

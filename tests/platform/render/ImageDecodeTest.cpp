@@ -13,7 +13,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/ImageDecode.h"
 #include "platform/render/ImageDecodeTask.h"
-#include "platform/render/StbImage.h"
+#include "platform/render/PngEncode.h"
 #include "platform/render/Texture.h"
 #include "tests/support/HeldDecode.h"
 #include "tests/support/TestFolder.h"
@@ -28,7 +28,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 }
 
 std::string Png(int width, int height, std::vector<std::uint8_t> rgba) {
-    const std::vector<std::uint8_t> png = EncodePng(width, height, rgba);
+    const std::vector<std::uint8_t> png = Png::Encode(width, height, rgba);
     return {png.begin(), png.end()};
 }
 

@@ -4,14 +4,13 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PngEncode.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/StbImage.h"
 #include "tests/support/TestFolder.h"
 
 using namespace Engine;
@@ -69,7 +68,6 @@ TEST(MaterialTest, RenderQueueComesFromTheShaderUnlessSet) {
 class RendererMaterialsTest : public ::testing::Test {
 protected:
     RendererMaterialsTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
     }
@@ -108,7 +106,7 @@ TEST_F(RendererMaterialsTest, SceneDataGivesMaterialSlotsAndAssets) {
     std::ofstream(folder / "assets" / "materials" / "Ghost.json")
         << R"({"shader": "Unlit/Transparent", "color": [1, 1, 1, 0.5], "floats": {"_BlurSize": 0.02}})";
     const std::vector<std::uint8_t> pixel{255, 0, 0, 255};
-    const auto png = EncodePng(1, 1, pixel);
+    const auto png = Png::Encode(1, 1, pixel);
     std::ofstream(folder / "assets" / "red.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::ofstream(folder / "M.json") << R"({"objects": [

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -17,7 +16,6 @@ namespace {
 class RendererTest : public ::testing::Test {
 protected:
     RendererTest() {
-        Device::ResetForTests();
         RegisterRenderTypes(runtime.types());
         Scene* scene = runtime.scenes().CreateScene("Main");
         runtime.scenes().SetActiveScene(scene);

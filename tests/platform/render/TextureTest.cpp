@@ -7,8 +7,9 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Material.h"
+#include "platform/render/PngEncode.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/render/StbImage.h"
 #include "platform/render/Texture.h"
 #include "tests/support/TestFolder.h"
 
@@ -27,7 +28,7 @@ std::vector<std::uint8_t> Checker() {
 }
 
 TEST(TextureTest, LoadImageDecodesAndTakesTheImageSize) {
-    const auto png = EncodePng(2, 2, Checker());
+    const auto png = Png::Encode(2, 2, Checker());
     ASSERT_FALSE(png.empty());
     Texture2D t(2, 2, TextureFormat::RGB24);
     const auto version = t.version();
@@ -46,7 +47,7 @@ TEST(TextureTest, LoadImageDecodesAndTakesTheImageSize) {
 TEST(TextureTest, UndecodableBytesLeaveTheTextureAsItWas) {
     Texture2D t(3, 5);
     t.Fill({9, 9, 9, 9});
-    auto png = EncodePng(2, 2, Checker());
+    auto png = Png::Encode(2, 2, Checker());
     for (const std::vector<std::uint8_t>& bytes :
          {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'<', 'h', 't', 'm', 'l', '>'},
           std::vector<std::uint8_t>(png.begin(), png.begin() + 20)}) {
@@ -58,23 +59,26 @@ TEST(TextureTest, UndecodableBytesLeaveTheTextureAsItWas) {
 }
 
 TEST(TextureTest, NonReadablePixelsGoAfterUploadAndDestroyFreesEverything) {
+    auto releases = std::make_shared<GpuReleaseQueue>();
     Texture2D t(1, 1);
-    ASSERT_TRUE(t.LoadImage(EncodePng(2, 2, Checker()), true));
+    ASSERT_TRUE(t.LoadImage(Png::Encode(2, 2, Checker()), true));
     EXPECT_FALSE(t.pixels().empty());
-    t.Uploaded();
+    t.Uploaded(releases);
     EXPECT_TRUE(t.pixels().empty());
     EXPECT_FALSE(t.readable());
     EXPECT_EQ(t.width(), 2);  // the size stays
 
-    TextureReleaseQueue::Take();
     t.Destroy();
     EXPECT_TRUE(t.IsDestroyed());
     EXPECT_EQ(t.width(), 0);
-    EXPECT_EQ(TextureReleaseQueue::Take(), std::vector<std::uint64_t>{t.id()});
+    EXPECT_EQ(releases->textures, std::vector<std::uint64_t>{t.id()});
+    releases->textures.clear();
+    t.Destroy();
+    EXPECT_TRUE(releases->textures.empty()) << "released once";
     {
         Texture2D never(4, 4);  // never uploaded: nothing for the back end to free
     }
-    EXPECT_TRUE(TextureReleaseQueue::Take().empty());
+    EXPECT_TRUE(releases->textures.empty());
 }
 
 TEST(TextureTest, TemporaryPoolReusesBySizeAndForgetsOldTextures) {
@@ -122,6 +126,7 @@ TEST(TextureTest, BlitsAreRecordedAndHandedToTheBackEnd) {
 
 TEST(TextureTest, CaptureWritesAWholePngOrNothing) {
     Runtime runtime;
+    ScreenCapture::ServerRegistration serving;  // this test serves the captures
     const auto folder = TestSupport::FreshTestFolder("vospera-capture");
     const auto path = folder / "shot.png";
     bool done = false, ok = false;
@@ -134,6 +139,7 @@ TEST(TextureTest, CaptureWritesAWholePngOrNothing) {
     });
     EXPECT_EQ(ScreenCapture::PendingCount(), 1);
     ScreenCapture::ServePending(2, 2, [] { return Checker(); });
+    ScreenCapture::WaitForWrites();
     EXPECT_TRUE(done);
     EXPECT_TRUE(ok);
     EXPECT_EQ(ScreenCapture::PendingCount(), 0);
@@ -148,6 +154,7 @@ TEST(TextureTest, CaptureWritesAWholePngOrNothing) {
     ScreenCapture::CaptureToFile(folder / "missing" / "x.png",
                                  [&](bool success, const std::filesystem::path&) { ok = success; });
     ScreenCapture::ServePending(2, 2, [] { return Checker(); });
+    ScreenCapture::WaitForWrites();
     EXPECT_FALSE(ok);
     // Pixels that do not fill the picture are not written either.
     EXPECT_FALSE(ScreenCapture::WritePngAtomically(folder / "short.png", 4, 4, Checker()));

@@ -155,6 +155,40 @@ TEST_F(EventSystemTest, ATapOverAButtonClicksItOnceWhenTheFingerLifts) {
     EXPECT_FALSE(events->IsPointerOverGameObject(5));
 }
 
+// A button shows its state: pressed while a finger that went down on it is held (also
+// when the finger slides off), disabled while it or a canvas group above it says so.
+TEST_F(EventSystemTest, AButtonsTintShowsPressedAndDisabled) {
+    Button* place = MakeButton("Place", canvas, {100, 100}, {200, 200});  // pixels 50..150
+    auto same = [](const Color& a, const Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    EXPECT_TRUE(same(place->StateTint(), Color::White()));
+
+    runtime.input().BeginTouch(0, {100, 100});
+    runtime.Step();
+    EXPECT_TRUE(place->IsHeldDown());
+    EXPECT_TRUE(same(place->StateTint(), place->pressedColor));
+    runtime.input().MoveTouch(0, {400, 400});
+    runtime.Step();
+    EXPECT_TRUE(same(place->StateTint(), place->pressedColor));
+    runtime.input().EndTouch(0, {400, 400});
+    runtime.Step();
+    EXPECT_FALSE(place->IsHeldDown());
+    EXPECT_TRUE(same(place->StateTint(), Color::White()));
+    // Another finger elsewhere does not press it.
+    runtime.input().BeginTouch(1, {400, 400});
+    runtime.Step();
+    EXPECT_FALSE(place->IsHeldDown());
+    runtime.input().EndTouch(1, {400, 400});
+    runtime.Step();
+
+    place->interactable = false;
+    EXPECT_TRUE(same(place->StateTint(), place->disabledColor));
+    place->interactable = true;
+    canvas->sceneObject()->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_TRUE(same(place->StateTint(), place->disabledColor));
+}
+
 TEST_F(EventSystemTest, PressesThatMustNotClick) {
     Button* place = MakeButton("Place", canvas, {100, 100}, {200, 200});
     Button* other = MakeButton("Other", canvas, {600, 100}, {200, 200});  // pixels 300..400

@@ -62,6 +62,55 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBreaksLongWords) {
     EXPECT_NEAR(r.glyphs[0].y0 - r.glyphs[1].y0, 2 * line, 2.0f);
 }
 
+// Best fit: the largest size whose layout keeps every line, within the width, with no word
+// broken. The font atlas is at 20 px; sizes are measured by scaling it.
+TEST_F(TextLayoutTest, BestFitPicksTheLargestSizeThatFits) {
+    const std::string title = "Erster m\xC3\xB6glicher Kirchenbau";
+    TextSettings one;  // what one line of the title needs at 20 units
+    one.width = one.height = 1e4f;
+    TextLayoutResult r;
+    LayoutText(*font, title, one, 1.0f, r);
+    const float width20 = r.widestLine;
+    const float line20 = font->lineHeight();
+    const float glyph20 = font->ascent() - font->descent();
+    struct Case {
+        const char* what;
+        float width, height;
+        int minSize, maxSize;
+        int expectAtLeast, expectAtMost;
+    };
+    const Case cases[] = {
+        {"room to spare keeps the largest size", width20 * 4, line20 * 4, 8, 40, 40, 40},
+        {"one line at twice the width is size 40 or just below", width20 * 2.02f, glyph20 * 2.05f,
+         8, 60, 39, 40},
+        {"a narrow, one-line box shrinks it by the width", width20 * 0.75f, glyph20 * 1.2f, 8, 40,
+         14, 15},
+        {"two lines fit in a tall box at a size one line could not", width20 * 0.6f, line20 * 3.0f,
+         8, 40, 13, 40},
+        {"nothing fits: the smallest size", 5.0f, 5.0f, 8, 40, 8, 8},
+        {"min above max: the min", width20 * 4, line20 * 4, 30, 20, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextSettings s;
+        s.width = c.width;
+        s.height = c.height;
+        const int size = BestFitFontSize(*font, title, s, c.minSize, c.maxSize);
+        EXPECT_GE(size, c.expectAtLeast);
+        EXPECT_LE(size, c.expectAtMost);
+        if (size == c.minSize) continue;
+        // The chosen size fits and one size larger (when allowed) does not.
+        LayoutText(*font, title, s, static_cast<float>(size) / 20.0f, r);
+        EXPECT_EQ(r.droppedLines, 0);
+        EXPECT_EQ(r.brokenWords, 0);
+        EXPECT_LE(r.widestLine, c.width);
+        if (size < c.maxSize) {
+            LayoutText(*font, title, s, static_cast<float>(size + 1) / 20.0f, r);
+            EXPECT_TRUE(r.droppedLines > 0 || r.brokenWords > 0 || r.widestLine > c.width);
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, TruncateDropsLinesThatDoNotFit) {
     const float line = font->lineHeight();
     const std::string three = "one\ntwo\nthree";

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/device/Device.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -28,7 +27,6 @@ protected:
     explicit UiFixture(double step = 1.0 / 64.0)
         : runtime(std::make_unique<Engine::SteppedClock>(step)),
           tweens(Tween::AttachToRuntime(runtime)) {
-        Engine::Device::ResetForTests();
         Engine::RegisterUiTypes(runtime.types());
         folder = TestSupport::FreshTestFolder("vospera-ui");
         runtime.scenes().SetSceneFolder(folder);
@@ -36,7 +34,6 @@ protected:
     }
     ~UiFixture() override {
         tweens.KillAll();
-        Engine::Device::ResetForTests();
         std::filesystem::remove_all(folder);
     }
 
