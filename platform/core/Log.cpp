@@ -24,15 +24,27 @@ std::shared_ptr<LogHandler> DefaultHandler() {
     return std::make_shared<ConsoleLogHandler>(stdout);
 }
 
-// "[level] text\n", the line format of the console and file handlers.
+// "[level] text\n", the line format of the console and file handlers. A text of several
+// lines keeps its line breaks; each further line that is not empty is indented by the width
+// of "[level] ", so it stands under the first line's text and no line of an entry can be
+// taken for an entry of its own or for another line of the program's output.
 std::string FormatLine(const LogEntry& entry) {
     const std::string_view name = LogLevelName(entry.level);
+    const std::size_t indent = name.size() + 3;
+    const std::string_view text = entry.text;
     std::string line;
-    line.reserve(name.size() + entry.text.size() + 4);
+    line.reserve(indent + text.size() + 1);
     line += '[';
     line += name;
     line += "] ";
-    line += entry.text;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos;
+         end = text.find('\n', start)) {
+        line.append(text, start, end + 1 - start);
+        start = end + 1;
+        if (start < text.size() && text[start] != '\n') line.append(indent, ' ');
+    }
+    line.append(text, start);
     line += '\n';
     return line;
 }

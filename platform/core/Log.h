@@ -33,7 +33,8 @@ public:
     virtual void Write(const LogEntry& entry) = 0;
 };
 
-// Writes "[info] text" (and so on) lines to a stream; the default handler (stdout).
+// Writes "[info] text" (and so on) lines to a stream; the default handler (stdout). The
+// further lines of a text of several lines are indented under the first line's text.
 class ConsoleLogHandler final : public LogHandler {
 public:
     explicit ConsoleLogHandler(std::FILE* stream = stdout) : stream_(stream) {}

@@ -83,7 +83,9 @@ void EngineView::Frame() {
     const bool mapped = surface_ && surface_->TakesMappedFrames() && backend_->CanReadForWindow();
     // The frame drawn last time reaches a window that takes mapped frames now, read before
     // this one is drawn over it: the GPU had the time between frames to finish it.
-    const bool handOver = mapped && shown && lastFrameShown_;
+    const bool handOver = mapped && shown && framePending_;
+    framePending_ = false;
+    const bool shownBefore = lastFrameShown_;
     lastFrameShown_ = false;
     if (!shown && !capture) return;
 
@@ -98,12 +100,7 @@ void EngineView::Frame() {
         ScreenCapture::FailPending();
         return;
     }
-    if (handOver) {
-        // The window lets go of the frame it has before that buffer is read into again.
-        surface_->ReleaseMapped();
-        const GlesBackend::WindowFrame f = backend_->ReadSurfaceForWindow();
-        if (f.pixels != nullptr) surface_->PresentMapped({f.pixels, f.width, f.height, f.stride});
-    }
+    if (handOver) HandToWindow();
     frame_->Render(*backend_, width, height);
     ++framesDrawn_;
     if (capture) {
@@ -111,12 +108,27 @@ void EngineView::Frame() {
         ScreenCapture::ServePending(width, height, pixels_);
     }
     if (!surface_ || !shown) return;
+    lastFrameShown_ = true;
+    if (mapped && shownBefore) {
+        framePending_ = true;
+        return;
+    }
     if (mapped) {
-        lastFrameShown_ = true;
+        // The first frame shown after frames that were not (the view was covered, or hidden,
+        // or this is the first one): what the window has is a picture from before, so this
+        // frame reaches it at once, the read waiting for the GPU this once.
+        HandToWindow();
         return;
     }
     if (!capture) backend_->ReadSurfacePixels(pixels_);
     surface_->Present(pixels_, width, height);
+}
+
+void EngineView::HandToWindow() {
+    // The window lets go of the frame it has before that buffer is read into again.
+    surface_->ReleaseMapped();
+    const GlesBackend::WindowFrame f = backend_->ReadSurfaceForWindow();
+    if (f.pixels != nullptr) surface_->PresentMapped({f.pixels, f.width, f.height, f.stride});
 }
 
 }  // namespace Engine

@@ -12,8 +12,10 @@
 // With a surface that takes mapped frames (the desktop window), a shown frame reaches it a
 // frame late: it is read at the start of the next frame (the GPU has finished it by then)
 // into the GL's pixel buffer the window paints from (GlesBackend::ReadSurfaceForWindow),
-// without a copy or an allocation on our side. Other surfaces get the read-back pixels at
-// once, in a buffer that is reused.
+// without a copy or an allocation on our side. The first frame shown after frames that were
+// not (the web view covered the window) reaches it at once, so the window never shows a
+// picture from before. Other surfaces get the read-back pixels at once, in a buffer that is
+// reused.
 //
 // Scheduled captures (`vospera --capture-at T FILE`): the first frame whose real time since
 // start-up reaches T is saved to FILE (ScreenCapture: a temporary name, then a rename).
@@ -60,6 +62,8 @@ public:
 private:
     EngineView(Runtime& runtime, RenderSurface* surface);
     void Frame();
+    // Reads the surface into the pixel buffer the window paints from and gives it the frame.
+    void HandToWindow();
 
     struct Scheduled {
         double seconds;
@@ -77,8 +81,10 @@ private:
     std::uint64_t framesDrawn_ = 0;
     std::vector<Scheduled> schedule_;
     std::vector<std::uint8_t> pixels_;
-    // The surface holds a shown frame that a mapped-frame surface has not been given yet.
+    // The frame before was drawn for the surface and shown.
     bool lastFrameShown_ = false;
+    // The surface holds a shown frame that a mapped-frame surface has not been given yet.
+    bool framePending_ = false;
 };
 
 }  // namespace Engine

@@ -81,6 +81,12 @@ void FrameRenderer::Render(RenderBackend& backend, int width, int height) {
 
     Camera::AllCameras(cameras_);
     for (Camera* camera : cameras_) RenderCamera(backend, *camera, width, height);
+    if (cameras_.empty()) {
+        // Nothing draws the picture: the surface would keep the last one it was given (a
+        // frozen frame, with the overlay drawn over it again and again). It is cleared.
+        backend.SetTarget(nullptr);
+        backend.Clear(true, true, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    }
 
     backend.SetTarget(nullptr);
     if (overlay_) overlay_->DrawOverlay(backend, width, height);

@@ -15,7 +15,8 @@
 //      material slot (slots beyond the sub-meshes draw nothing). Engine line renderers are
 //      drawn with the transparent ones, as camera-facing strips.
 //      A camera with enabled ImageEffect components draws into a temporary texture that
-//      the effects pass on to the surface (ImageEffect.h).
+//      the effects pass on to the surface (ImageEffect.h). Without an active camera the
+//      surface is cleared to black (colour and depth).
 //   3. The overlay (the UI canvases) over everything.
 // The blit record (Graphics::Blits) starts anew with each frame. Working lists are kept
 // between frames, so a frame allocates nothing once they have grown.

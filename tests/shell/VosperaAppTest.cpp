@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,20 @@ TEST_F(VosperaAppTest, AnswersThePageScriptWithBridgeEvents) {
     const std::string stored((std::istreambuf_iterator<char>(file)),
                              std::istreambuf_iterator<char>());
     EXPECT_EQ(stored, db);
+
+    // The log's entry for an event holds its whole script, the script's further lines under
+    // its first (the width of "[info] " further in), and the event's own line follows it.
+    const std::string under(7, ' ');
+    const std::vector<std::string> version = {
+        "[info] document.dispatchEvent(",
+        under + "                new CustomEvent('morvelVersion', {",
+        under + "                    detail: '" VOSPERA_EXPECTED_VERSION "'",
+        under + "                })",
+        under + "            );",
+        "bridge-event \"morvelVersion\" \"" VOSPERA_EXPECTED_VERSION "\""};
+    EXPECT_NE(std::search(run.lines.begin(), run.lines.end(), version.begin(), version.end()),
+              run.lines.end())
+        << ::testing::PrintToString(run.lines);
 
     // Log lines carry their level; the database text never reaches them.
     EXPECT_THAT(run.lines, ::testing::Contains("[info] CallFromJS[getVersion]"));

@@ -29,7 +29,8 @@ std::string Drain(int fd) {
 }
 
 // The console handler's line format is what headless runs are read by, and each
-// line must be out of the stream's buffer as soon as it is written.
+// line must be out of the stream's buffer as soon as it is written. Every line an entry
+// writes starts with its level or with the indentation under it.
 TEST(ConsoleLogHandler, WritesOnePrefixedFlushedLinePerEntry) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -47,9 +48,14 @@ TEST(ConsoleLogHandler, WritesOnePrefixedFlushedLinePerEntry) {
         {LogLevel::Info, "AR-State: Ready", "[info] AR-State: Ready\n"},
         {LogLevel::Warning, "<color=yellow>missing</color>",
          "[warning] <color=yellow>missing</color>\n"},
-        {LogLevel::Error, "two\nlines", "[error] two\nlines\n"},
+        {LogLevel::Error, "two\nlines", "[error] two\n        lines\n"},
         {LogLevel::Exception, "boom", "[exception] boom\n"},
         {LogLevel::Info, "", "[info] \n"},
+        // Further lines stand under the first one's text, their own indentation kept;
+        // empty lines stay empty, and a final line break ends the entry's last line.
+        {LogLevel::Info, "f(\n    x\n);", "[info] f(\n           x\n       );\n"},
+        {LogLevel::Warning, "a\n\nb\n", "[warning] a\n\n          b\n\n"},
+        {LogLevel::Exception, "\nx", "[exception] \n            x\n"},
     };
     for (const auto& c : cases) {
         handler.Write(LogEntry{c.level, c.text, "ctx"});

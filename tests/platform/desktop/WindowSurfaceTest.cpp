@@ -1,7 +1,7 @@
 // The desktop window's surface shows the engine's frames: the picture the engine view's
 // drawing area paints is the frame drawn before (the window gets each frame a frame late,
-// read at the start of the next), the right way up and in the right colours. Needs a
-// display; run under `xvfb-run -a`.
+// read at the start of the next; the first one after the view was covered at once), the
+// right way up and in the right colours. Needs a display; run under `xvfb-run -a`.
 #include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
@@ -123,6 +123,30 @@ TEST_F(WindowSurfaceTest, TheAreaPaintsTheFrameDrawnBeforeTheRightWayUp) {
         EXPECT_EQ(PaintedAt(kWidth - 5, kHeight - 2), grass);
     }
     EXPECT_EQ(surface->framesPresented(), 4);
+}
+
+// The app at rest: the web view covers the window, and when the page hides it no camera is
+// active (the start-up turned the UI camera off). The area then paints the cleared view, from
+// the first frame on: not the frame from before the cover, nor an old picture left in the
+// surface.
+TEST_F(WindowSurfaceTest, UncoveredWithoutACameraTheAreaPaintsTheClearedViewAtOnce) {
+    Frame(200, 0);
+    Frame(200, 0);
+    ASSERT_EQ(PaintedAt(kWidth / 2, kHeight / 10), Rgb(200, 0, 0));
+
+    GtkWidget* page = gtk_drawing_area_new();
+    window->AttachWebView(page);
+    gtk_widget_show(page);
+    ASSERT_TRUE(window->IsEngineViewCovered());
+    Frame(0, 200);
+    camera->sceneObject()->SetActive(false);
+    gtk_widget_hide(page);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        Frame(0, 0);
+        EXPECT_EQ(PaintedAt(kWidth / 2, kHeight / 10), Rgb(0, 0, 0));
+        EXPECT_EQ(PaintedAt(kWidth / 2, kHeight - kHeight / 10), Rgb(0, 0, 0));
+    }
 }
 
 }  // namespace

@@ -154,6 +154,34 @@ TEST_F(FrameRendererTest, SkyOnlyWhenTheCameraClearsWithAnEnabledTexturedSky) {
     EXPECT_EQ(Frame(), (Calls{"target:surface", "clear:cd", "target:surface"}));
 }
 
+// Writes "overlay" into the back end's record.
+class RecordingOverlay final : public OverlayDrawer {
+public:
+    explicit RecordingOverlay(RecordingBackend& backend) : backend_(backend) {}
+    void DrawOverlay(RenderBackend&, int, int) override { backend_.calls.push_back("overlay"); }
+
+private:
+    RecordingBackend& backend_;
+};
+
+// Without a camera that draws, the surface is cleared before the overlay is drawn, so the
+// overlay never lands on the picture an earlier frame left there.
+TEST_F(FrameRendererTest, WithoutAnActiveCameraTheSurfaceIsClearedUnderTheOverlay) {
+    RecordingOverlay overlay(backend);
+    frame.SetOverlay(&overlay);
+    const Calls cleared{"target:surface", "clear:cd", "target:surface", "overlay"};
+    EXPECT_EQ(Frame(), cleared) << "no camera";
+    Camera* camera = MakeCamera("Main", 0, CameraClearFlags::Nothing);
+    EXPECT_EQ(Frame(), (Calls{"target:surface", "target:surface", "overlay"}))
+        << "the camera's clear flags hold";
+    camera->sceneObject()->SetActive(false);
+    EXPECT_EQ(Frame(), cleared) << "its object inactive";
+    camera->sceneObject()->SetActive(true);
+    camera->SetEnabled(false);
+    EXPECT_EQ(Frame(), cleared) << "the camera disabled";
+    frame.SetOverlay(nullptr);
+}
+
 class Halve : public Component, public ImageEffect {
 public:
     void OnRenderImage(RenderTexture& source, RenderTexture* destination) override {
