@@ -54,6 +54,21 @@ protected:
         rt->SetAnchoredPosition(position);
         return o;
     }
+    // A camera clearing to `background` and a screen canvas laid out for 540 x 960.
+    SceneObject* CameraAndCanvas(Color background) {
+        SceneObject* cam = SceneObject::Create("Camera");
+        cam->transform().SetPosition({0, 0, -10});
+        auto* camera = cam->AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = background;
+        SceneObject* root = SceneObject::Create("Canvas");
+        root->AddComponent<RectTransform>();
+        auto* scaler = root->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {540, 960};
+        root->AddComponent<Canvas>();
+        return root;
+    }
     Runtime runtime{std::make_unique<SteppedClock>(0.02)};
     TestSupport::HeadlessRenderer renderer;
     CanvasDrawer drawer;
@@ -72,19 +87,8 @@ TEST_F(GoldenUiTest, ImagesAndTextOverTheCamera) {
     }
     ASSERT_TRUE(TestSupport::WritePng(folder / "assets" / "sprites" / "diagonal.png", sprite));
 
-    SceneObject* cam = SceneObject::Create("Camera");
-    cam->transform().SetPosition({0, 0, -10});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = Color(0.2f, 0.3f, 0.45f, 1);
-
     // A canvas laid out for 540 x 960, drawn at half that.
-    SceneObject* root = SceneObject::Create("Canvas");
-    root->AddComponent<RectTransform>();
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {540, 960};
-    root->AddComponent<Canvas>();
+    SceneObject* root = CameraAndCanvas(Color(0.2f, 0.3f, 0.45f, 1));
 
     SceneObject* panel = Element("Panel", root, {0, 0}, {1, 0}, {-40, 300}, {0, 190});
     panel->AddComponent<Image>()->color = Color(1, 1, 1, 0.85f);
@@ -144,17 +148,7 @@ double Contrast(double a, double b) {
 // pixel and the darkest pixel touching it (what the eye sees at the glyph's edge), as the
 // median over the glyph pixels. The outline fades with the text.
 TEST_F(GoldenUiTest, AnOutlineMakesWhiteTextReadOverAPaleSky) {
-    SceneObject* cam = SceneObject::Create("Camera");
-    cam->transform().SetPosition({0, 0, -10});
-    auto* camera = cam->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = Color(0.78f, 0.88f, 0.98f, 1);
-    SceneObject* root = SceneObject::Create("Canvas");
-    root->AddComponent<RectTransform>();
-    auto* scaler = root->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {540, 960};
-    root->AddComponent<Canvas>();
+    SceneObject* root = CameraAndCanvas(Color(0.78f, 0.88f, 0.98f, 1));
     SceneObject* title = Element("Title", root, {0, 0.5f}, {1, 0.5f}, {-40, 120}, {0, 0});
     auto* text = title->AddComponent<Text>();
     text->text = "Kirche";
