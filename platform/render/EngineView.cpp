@@ -79,7 +79,8 @@ void EngineView::Frame() {
         });
     }
     const bool capture = ScreenCapture::PendingCount() > 0;
-    const bool shown = surface_ ? surface_->IsShown() : drawEveryFrame_;
+    // Headless, only frames that serve a capture are drawn.
+    const bool shown = surface_ && surface_->IsShown();
     const bool mapped = surface_ && surface_->TakesMappedFrames() && backend_->CanReadForWindow();
     // The frame drawn last time reaches a window that takes mapped frames now, read before
     // this one is drawn over it: the GPU had the time between frames to finish it.

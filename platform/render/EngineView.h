@@ -49,8 +49,6 @@ public:
     EngineView(const EngineView&) = delete;
     EngineView& operator=(const EngineView&) = delete;
 
-    // Headless: draw every frame, not only captured ones (benchmarks, tests).
-    void SetDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
     // Saves the frame at real time `seconds` since start-up to `file`.
     void ScheduleCapture(double seconds, std::filesystem::path file);
     int scheduledCaptures() const { return static_cast<int>(schedule_.size()); }
@@ -77,7 +75,6 @@ private:
     std::unique_ptr<CanvasDrawer> canvases_;
     Runtime::HookId hook_ = 0;
     std::unique_ptr<ScreenCapture::ServerRegistration> serving_;
-    bool drawEveryFrame_ = false;
     std::uint64_t framesDrawn_ = 0;
     std::vector<Scheduled> schedule_;
     std::vector<std::uint8_t> pixels_;
