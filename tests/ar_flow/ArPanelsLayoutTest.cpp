@@ -25,11 +25,10 @@ namespace {
 
 using Engine::Rect;
 
-// Every AR scene; AR_Default's debug panel (text toggles for the developer) only in the
-// screenshot check.
+// Every AR scene, AR_Default's debug panel (console and toggles) included.
 const char* const kScenes[] = {"AR_Builder",      "AR_Poi",         "AR_Riroza",   "AR_Rurodur",
                                "AR_StoryDefault", "AR_Torfstecher", "AR_Webstuhl", "AR_Trail",
-                               "AR_Trail_Durudu", "AR_Test"};
+                               "AR_Trail_Durudu", "AR_Test",        "AR_Default"};
 
 class ArPanelsLayoutTest : public FlowTest::FlowFixture {
 protected:
@@ -141,9 +140,7 @@ TEST_F(ArPanelsLayoutTest, ControlsLieInTheSafeAreaAndNoTextCoversOne) {
 // While a screenshot is taken nothing of the showing panel's controls reaches the picture:
 // no button, no round button's shadow, no title.
 TEST_F(ArPanelsLayoutTest, AScreenshotsHiddenSetHoldsEveryControlPart) {
-    std::vector<const char*> scenes(std::begin(kScenes), std::end(kScenes));
-    scenes.push_back("AR_Default");  // the debug panel's console and toggles too
-    for (const char* scene : scenes) {
+    for (const char* scene : kScenes) {
         SCOPED_TRACE(scene);
         Engine::Screen::SetSize(1080, 1920);
         ASSERT_NE(runtime.scenes().LoadScene(scene), nullptr);

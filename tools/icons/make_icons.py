@@ -191,6 +191,25 @@ ICONS = {
     # back and next: arrows
     "back": union(stroke([(0.28, 0.5), (0.74, 0.5)], W), arrow_head((0.26, 0.5), math.pi, 0.2)),
     "next": union(stroke([(0.26, 0.5), (0.72, 0.5)], W), arrow_head((0.74, 0.5), 0.0, 0.2)),
+    # the debug panel's toggles:
+    # orientation: a handset between two arrows turning round it
+    "orientation": union(minus(rounded_rect(0.37, 0.25, 0.63, 0.75, 0.05),
+                               rounded_rect(0.43, 0.31, 0.57, 0.69, 0.015)),
+                         ring(0.5, 0.5, 0.38, W * 0.8, 205, 310), ring_arrow(0.5, 0.5, 0.38, 310),
+                         ring(0.5, 0.5, 0.38, W * 0.8, 25, 130), ring_arrow(0.5, 0.5, 0.38, 130)),
+    # lighting: a sun with eight rays
+    "lighting": union(disc(0.5, 0.5, 0.13),
+                      *(stroke([(0.5 + 0.23 * math.cos(a), 0.5 + 0.23 * math.sin(a)),
+                                (0.5 + 0.33 * math.cos(a), 0.5 + 0.33 * math.sin(a))], W * 0.8)
+                        for a in (i * math.pi / 4 for i in range(8)))),
+    # screen mode: a window with its title bar
+    "screen_mode": union(minus(rounded_rect(0.16, 0.22, 0.84, 0.78, 0.05),
+                               rounded_rect(0.23, 0.36, 0.77, 0.71, 0.02))),
+    # full screen: four corner brackets pointing out
+    "full_screen": union(stroke([(0.22, 0.40), (0.22, 0.22), (0.40, 0.22)], W),
+                         stroke([(0.60, 0.22), (0.78, 0.22), (0.78, 0.40)], W),
+                         stroke([(0.78, 0.60), (0.78, 0.78), (0.60, 0.78)], W),
+                         stroke([(0.40, 0.78), (0.22, 0.78), (0.22, 0.60)], W)),
 }
 
 
