@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/HeadlessGl.h"
 #include "platform/device/Device.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
@@ -86,15 +87,7 @@ struct CaptureScene {
     Runtime runtime{std::make_unique<SteppedClock>(1.0 / 60.0)};
 };
 
-struct Gl {
-    Gl() {
-        context = EglContext::Create(&error);
-        if (context) backend = GlesBackend::Create(&error);
-    }
-    std::string error;
-    std::unique_ptr<EglContext> context;
-    std::unique_ptr<GlesBackend> backend;
-};
+using Gl = BenchSupport::HeadlessGl;
 
 // PNG rows as zlib sees them in a file without row filters: a filter byte, then the row.
 std::vector<std::uint8_t> RawPngRows(int width, int height, const std::vector<std::uint8_t>& rgba) {

@@ -24,6 +24,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bench/HeadlessGl.h"
 #include "platform/device/Screen.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneObject.h"
@@ -153,15 +154,7 @@ struct BenchScene {
     std::vector<MeshRenderer*> cubes;
 };
 
-struct Gl {
-    Gl() {
-        context = EglContext::Create(&error);
-        if (context) backend = GlesBackend::Create(&error);
-    }
-    std::string error;
-    std::unique_ptr<EglContext> context;
-    std::unique_ptr<GlesBackend> backend;
-};
+using Gl = BenchSupport::HeadlessGl;
 
 void Submit(benchmark::State& state, Mix mix) {
     BenchScene scene(static_cast<int>(state.range(0)), mix);

@@ -173,9 +173,13 @@ bool ReplaceAtomically(const std::filesystem::path& path,
 }
 
 int RemoveLeftoverTemporaries(const std::filesystem::path& path) {
+    return RemoveLeftoverTemporaries(path, kTemporaryMark);
+}
+
+int RemoveLeftoverTemporaries(const std::filesystem::path& path, std::string_view mark) {
     const std::filesystem::path folder =
         path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const std::string prefix = path.filename().string() + kTemporaryMark;
+    const std::string prefix = path.filename().string() + std::string(mark);
     int removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;

@@ -29,6 +29,9 @@ bool CreateDirectories(const std::filesystem::path& path);
 // off (the process killed mid-write); returns how many it removed. Call it when nothing is
 // writing `path`, e.g. at start-up.
 int RemoveLeftoverTemporaries(const std::filesystem::path& path);
+// The same for a writer of its own whose temporaries are named `path`'s file name, `mark`
+// and something more (e.g. ".part-" and a number): removes those regular files.
+int RemoveLeftoverTemporaries(const std::filesystem::path& path, std::string_view mark);
 // The same for every file of `folder`: removes each temporary that ReplaceAtomically left
 // there, whatever file it was for (a folder that holds only files written that way).
 int RemoveLeftoverTemporariesIn(const std::filesystem::path& folder);

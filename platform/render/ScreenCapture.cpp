@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/core/Application.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/PngEncode.h"
@@ -338,20 +339,7 @@ int RemoveLeftovers(const fs::path& path) {
 namespace {
 
 int RemoveLeftoversNow(const fs::path& path) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const std::string prefix = path.filename().string() + kTemporaryMark;
-    int removed = 0;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (!name.starts_with(prefix) || name.size() == prefix.size() ||
-            !it->is_regular_file(typeError))
-            continue;
-        std::error_code removeError;
-        if (fs::remove(it->path(), removeError)) ++removed;
-    }
-    return removed;
+    return Files::RemoveLeftoverTemporaries(path, kTemporaryMark);
 }
 
 }  // namespace

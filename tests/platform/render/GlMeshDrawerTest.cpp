@@ -35,9 +35,9 @@ int Differing(const TestSupport::Picture& a, const TestSupport::Picture& b) {
 constexpr int kWidth = 96;
 constexpr int kHeight = 128;
 
-class GlMeshDrawerTest : public ::testing::Test {
-protected:
-    GlMeshDrawerTest() {
+// A camera, a sun, a lit and an unlit material, and cubes made on demand.
+struct LitScene {
+    LitScene() {
         RegisterRenderTypes(runtime.types());
         runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
         SceneObject* eye = SceneObject::Create("Camera");
@@ -52,14 +52,12 @@ protected:
         clay = std::make_shared<Material>("Clay", Color(0.9f, 0.45f, 0.1f, 1), "Standard");
         glow = std::make_shared<Material>("Glow", Color(0.2f, 0.8f, 0.3f, 1), "Unlit/Color");
     }
-    void SetUp() override {
-        if (!warm.ok()) GTEST_SKIP() << warm.error();
-    }
-    MeshRenderer* MakeCube(const Vector3& position, std::shared_ptr<Material> material) {
+    MeshRenderer* Cube(const Vector3& position, std::shared_ptr<Material> material,
+                       float scale = 1.0f) {
         SceneObject* o = SceneObject::Create("Cube");
         o->transform().SetPosition(position);
         o->transform().SetEulerAngles({10, 35, 0});
-        o->transform().SetLocalScale(Vector3(0.5f));
+        if (scale != 1.0f) o->transform().SetLocalScale(Vector3(scale));
         auto* r = o->AddComponent<MeshRenderer>();
         r->mesh = "cube";
         r->SetSharedMaterial(std::move(material));
@@ -70,6 +68,17 @@ protected:
     Camera* camera = nullptr;
     Light* light = nullptr;
     std::shared_ptr<Material> clay, glow;
+};
+
+class GlMeshDrawerTest : public ::testing::Test, protected LitScene {
+protected:
+    void SetUp() override {
+        if (!warm.ok()) GTEST_SKIP() << warm.error();
+    }
+    MeshRenderer* MakeCube(const Vector3& position, std::shared_ptr<Material> material) {
+        return Cube(position, std::move(material), 0.5f);
+    }
+
     TestSupport::HeadlessRenderer warm;
 };
 
@@ -93,37 +102,11 @@ TEST_F(GlMeshDrawerTest, AFrameSendsTheCameraAndLightValuesOnce) {
 
 // A scene of its own (runtime, camera, light, a lit and an unlit cube) with its own
 // renderer, so that two of them share no mesh or material.
-struct SmallScene {
+struct SmallScene : LitScene {
     SmallScene() {
-        RegisterRenderTypes(runtime.types());
-        runtime.scenes().SetActiveScene(runtime.scenes().CreateScene("Main"));
-        SceneObject* eye = SceneObject::Create("Camera");
-        eye->transform().SetPosition({0, 2, -6});
-        eye->transform().LookAt(Vector3(0, 0.3f, 0), Vector3(0, 1, 0));
-        camera = eye->AddComponent<Camera>();
-        camera->clearFlags = CameraClearFlags::SolidColor;
-        camera->backgroundColor = Color(0.1f, 0.1f, 0.15f, 1);
-        SceneObject* sun = SceneObject::Create("Sun");
-        sun->transform().SetEulerAngles({50, -30, 0});
-        light = sun->AddComponent<Light>();
-        clay = std::make_shared<Material>("Clay", Color(0.9f, 0.45f, 0.1f, 1), "Standard");
-        glow = std::make_shared<Material>("Glow", Color(0.2f, 0.8f, 0.3f, 1), "Unlit/Color");
         left = Cube({-0.8f, 0.3f, 0}, clay);
         right = Cube({0.8f, 0.3f, 0}, glow);
     }
-    MeshRenderer* Cube(const Vector3& position, std::shared_ptr<Material> material) {
-        SceneObject* o = SceneObject::Create("Cube");
-        o->transform().SetPosition(position);
-        o->transform().SetEulerAngles({10, 35, 0});
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->mesh = "cube";
-        r->SetSharedMaterial(std::move(material));
-        return r;
-    }
-    Runtime runtime{std::make_unique<SteppedClock>(0.02)};
-    Camera* camera = nullptr;
-    Light* light = nullptr;
-    std::shared_ptr<Material> clay, glow;
     MeshRenderer* left = nullptr;
     MeshRenderer* right = nullptr;
     TestSupport::HeadlessRenderer renderer;
